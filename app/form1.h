@@ -1,0 +1,153 @@
+#pragma once
+
+#include "platform/widgets.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLCDNumber;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+
+namespace platform {
+class SerialPort;
+class DeviceWatcher;
+class BarMeter;
+class DialGauge;
+}  // namespace platform
+
+// The main window. Its handlers live in the folder of their subsystem (app/, cat/, radio/,
+// panel/, logbook/, memory/, links/); this header is the one place that lists them.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- start-up (app/) ---
+    void FormCreate();
+    void ResetMeters();
+    void LogVersionBanner();
+    void SetMainCaption();
+    void FillStyleList();
+
+    // --- traffic log (cat/) ---
+    void WriteTrafficLogLine(int source, int kind, const QString& text);
+
+    // --- sending (cat/) ---
+    // Safe from any thread: a worker's call is handed to the user-interface thread and
+    // returns once the text is written, so the worker's own pacing holds.
+    void SendCatCommand(const QString& text);
+    void ForwardToSdrPort(const QString& text);
+    void ForwardReplyToExtPort(const QString& reply);
+    void Button1Click();
+
+    // --- serial ports (cat/) ---
+    void OpenRadioPort();
+    void OpenGpsPort();
+    void OpenExtPort();
+    void OpenSdrPort();
+    void SerialComPortComboDropDown();
+    void SerialComPortComboChange();
+    void BaudRateComboChange();
+    void SerialResetButtonClick();
+    void SerCommOpen();
+    void SerCommClose();
+    void SerCommError();
+    void FailSafeUnkey();
+    void SerCommUSBDeviceUnplug(const QString& port);
+    void GpsSerCommUSBDevicePlugin(const QString& port);
+    void ClosePortByDeviceName(const QString& port);
+
+    // --- auxiliary links (links/) ---
+    void ExtSerCommOpen();
+    void ExtSerCommClose();
+    void GpsSerCommOpen();
+    void GpsSerCommClose();
+    void SdrSerCommOpen();
+    void SdrSerCommClose();
+    void ExtCatSerPortComboChange();
+    void GpsSerPortComboChange();
+    void SdrCatSerPortComboChange();
+    void ExtSerResetButtonClick();
+    void GpsSerResetButtonClick();
+    void SdrSerResetButtonClick();
+    void SyncIntervalEditChange();
+
+    // --- components and controls, by the names the handlers use ---
+    QTabWidget* PageControl1 = nullptr;
+    QWidget *RadioControlTab, *PresetsTab, *MetersTab, *SerCommsTab, *MemoryTab, *VoiceMemTab, *CwSettingsTab,
+        *MicSettings, *OperationInfoTab, *PotaSpotsTab, *LogBookTab, *MapSheet, *SpectrumScope;
+    platform::PanelStatusBar* StatusBar1 = nullptr;
+
+    QTimer *PwrUpTimer, *UpdateRadioStatus_Timer, *CatPollTimer, *UpDnTimer, *LedTimer, *TimeSyncIntvlTimer,
+        *SdrPollTimer, *MemWrTimer, *CwBeaconTimer;
+
+    platform::SerialPort *SerComm, *ExtSerComm, *GpsSerComm, *SdrSerComm;
+    platform::DeviceWatcher* DeviceWatcher = nullptr;
+
+    // Serial Comms tab
+    QPlainTextEdit* CommLog = nullptr;
+    QCheckBox *DbgYaesuLogCheckBox, *DbgWsjtxLogCheckBox, *DbgGpsLogCheckBox, *DbgSdrLogCheckBox;
+    QLineEdit* LabeledEdit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    platform::PortNameCombo *SerialComPortCombo, *ExtCatSerPortCombo, *GpsSerPortCombo, *SdrCatSerPortCombo;
+    QComboBox *BaudRateCombo, *ExtSerBaudRateCombo, *GpsSerBaudRateCombo, *SdrSerBaudRateCombo;
+    QCheckBox* FlowCtrlCheckBox = nullptr;
+    QPushButton *SerialResetButton, *ExtSerResetButton, *GpsSerResetButton, *SdrSerResetButton;
+    QLineEdit* SyncIntervalEdit = nullptr;
+    QLabel* GpsTimeLabel = nullptr;
+    QGroupBox* GridSqGroup = nullptr;
+    QPushButton *ClrLogButton, *SaveLogButton;
+
+    // Radio Control tab: what needs an open radio port
+    platform::ToggleButton *PwrButton, *VoxButton, *TnrButton, *TuneButton, *TransmitOnButton;
+    QGroupBox *OperModeGrp, *GroupBox2;
+    QLineEdit *AF_GainEdit, *RF_GainEdit, *RF_PwrLvlEdit, *PrcLvlEdit, *MicGainEdit, *SQ_LvlEdit, *MonLvlEdit,
+        *KyrPitchEdit, *KyrSpdEdit;
+
+    // Meters tab
+    platform::BarMeter *COMP_Meter, *ALC_Meter, *PO_Meter, *IDD_Meter, *VrLevelBar1;
+    QLCDNumber *CompDigitGrp, *AlcDigitGrp, *PwrDigitGrp, *DrainDigitGrp;
+    platform::DialGauge *VDD_Gauge, *SWR_Gauge;
+    QLineEdit* MeterValEdit = nullptr;
+    QComboBox* MeterSelCombo = nullptr;
+
+    // Presets, CW, Maps
+    QTableWidget* KeyGrid = nullptr;
+    QComboBox* MapServiceCombo = nullptr;
+    QComboBox* cbxVclStyles = nullptr;
+    QTableWidget* CwKeyerMemGrid = nullptr;
+
+private:
+    void buildWindow();
+    QWidget* buildRadioControlTab();
+    QWidget* buildMetersTab();
+    QWidget* buildSerialCommsTab();
+    QWidget* buildPresetsTab();
+    QWidget* buildCwSettingsTab();
+    QWidget* buildMapsTab();
+    void createTimers();
+    void createPorts();
+    void wireHandlers();
+    void loadApiKeyTable();
+    void setupKeyerMemoryGrid();
+
+    // One open routine for the four ports; the differences are in the arguments.
+    void openPort(platform::SerialPort* port, platform::PortNameCombo* nameCombo, QComboBox* baudCombo,
+                  bool dtrRts, const QString& failureLine);
+    void appendTrafficLine(const QDateTime& utc, int source, int kind, const QString& text);
+    void sendOnThisThread(const QString& text);
+    void setRadioControlsVisible(bool visible);
+};
+
+// The program's windows, each set when it is created.
+extern TForm1* Form1;

@@ -1,0 +1,58 @@
+#include "app/program_entry.h"
+
+#include "app/form1.h"
+#include "app/secondary_windows.h"
+#include "logbook/service_api_keys.h"
+#include "platform/device_watcher.h"
+#include "platform/exception_guard.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace {
+
+// The last line of defence: an exception that a handler let through is shown, never
+// allowed to unwind through Qt's event loop.
+class VexoApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        bool handled = false;
+        platform::guarded([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+    // Built before the first window, as the main window's constructor reads it.
+    serviceApiKeys();
+    VexoApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VEXO Control"));
+    QApplication::setOrganizationName(QStringLiteral("PordanSystems"));
+    try {
+        // The windows live until the program ends; they are created in this order and
+        // the first one is the main window.
+        auto form1 = std::make_unique<TForm1>();
+        Form1 = form1.get();
+        platform::guarded([&] { Form1->FormCreate(); });
+        Form1->show();
+        OKRightDlg = new TOKRightDlg(Form1);
+        SplashScreenDlg = new TSplashScreenDlg(Form1);
+        Form3 = new TForm3(Form1);
+        Form4 = new TForm4(Form1);
+        FormQrzLoginF = new TFormQrzLoginF(Form1);
+        OKRightDlg2 = new TOKRightDlg2(Form1);
+        PotaSpotsForm = new TPotaSpotsForm(Form1);
+        Form1->DeviceWatcher->startScanning();
+        SplashScreenDlg->show();  // modeless: the program does not wait for it
+        QApplication::exec();
+        form1.reset();
+    } catch (const std::exception& e) {
+        platform::reportEscapedException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        platform::reportEscapedException(QString());
+    }
+    return 0;
+}

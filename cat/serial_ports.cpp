@@ -1,0 +1,116 @@
+// Opening, closing and losing the four serial ports; the radio port's own handlers.
+#include "app/form1.h"
+#include "app/globals.h"
+#include "cat/traffic_log.h"
+#include "platform/device_watcher.h"
+#include "platform/serial_port.h"
+#include "platform/services.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+
+void TForm1::openPort(platform::SerialPort* port, platform::PortNameCombo* nameCombo, QComboBox* baudCombo,
+                      bool dtrRts, const QString& failureLine) {
+    port->setPortName(nameCombo->currentText());
+    port->setBaudIndex(baudCombo->currentIndex());
+    port->setDtrRtsEnabled(dtrRts);
+    try {
+        port->open();  // raises the port's open handler before it returns
+    } catch (const platform::PortError&) {
+        WriteTrafficLogLine(LogSys, LogInfo, failureLine);
+        platform::services().dialogs->showMessage(QStringLiteral("Port not available - Unable to open port"));
+    }
+}
+
+void TForm1::OpenRadioPort() {
+    openPort(SerComm, SerialComPortCombo, BaudRateCombo, FlowCtrlCheckBox->isChecked(),
+             QStringLiteral("Unable to open Yaesu COM port"));
+}
+
+void TForm1::OpenGpsPort() {
+    openPort(GpsSerComm, GpsSerPortCombo, GpsSerBaudRateCombo, false, QStringLiteral("Unable to open GPS COM port"));
+}
+
+void TForm1::OpenExtPort() {
+    openPort(ExtSerComm, ExtCatSerPortCombo, ExtSerBaudRateCombo, false,
+             QStringLiteral("Unable to open EXT SER (WSJT-x) COM port"));
+}
+
+void TForm1::OpenSdrPort() {
+    openPort(SdrSerComm, SdrCatSerPortCombo, SdrSerBaudRateCombo, false, QStringLiteral("Unable to open SDR COM port"));
+}
+
+void TForm1::SerialComPortComboDropDown() {
+    SerialComPortCombo->setPortList(platform::presentSerialPorts());
+}
+
+void TForm1::SerialComPortComboChange() { OpenRadioPort(); }
+
+void TForm1::BaudRateComboChange() { SerComm->setBaudIndex(BaudRateCombo->currentIndex()); }
+
+void TForm1::SerialResetButtonClick() {
+    FailSafeUnkey();
+    platform::sleepMs(500);
+    SerComm->close();
+}
+
+void TForm1::SerCommOpen() {
+    const QString name = SerComm->portName();
+    StatusBar1->setPanelText(0, QStringLiteral("YAESU: ") + name + QStringLiteral(" Active"));
+    SerialResetButton->setEnabled(true);
+    SerialComPortCombo->setEnabled(false);
+    BaudRateCombo->setEnabled(false);
+    FlowCtrlCheckBox->setEnabled(false);
+    SerComm->purge();
+    setRadioControlsVisible(true);
+    WriteTrafficLogLine(LogSys, LogInfo, QStringLiteral("Yaesu: ") + name + QStringLiteral(" opened."));
+    // Set after the power-on commands, so the first reply can only clear AwaitingFirstReply
+    // once this handler has returned.
+    RadioModelId = 0;
+    ConfiguredModelId = 0;
+    StatusSweepPending = true;
+    AwaitingFirstReply = true;
+}
+
+void TForm1::SerCommClose() {
+    StatusBar1->setPanelText(0, QStringLiteral("Yaesu:  Inactive"));
+    SerialResetButton->setEnabled(false);
+    SerialComPortCombo->setEnabled(true);
+    BaudRateCombo->setEnabled(true);
+    FlowCtrlCheckBox->setEnabled(true);
+    StatusSweepPending = false;
+    AwaitingFirstReply = false;
+    setRadioControlsVisible(false);
+    ResetMeters();
+    WriteTrafficLogLine(LogSys, LogInfo, QStringLiteral("Yaesu: ") + SerComm->portName() + QStringLiteral(" closed."));
+}
+
+void TForm1::SerCommError() { SerComm->purge(); }
+
+void TForm1::FailSafeUnkey() {
+    SendCatCommand(QStringLiteral("TX0;"));
+    // Written even when the radio port is closed and nothing could be sent.
+    WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Fail safe:  Unkey TX"));
+}
+
+void TForm1::SerCommUSBDeviceUnplug(const QString& port) {
+    WriteTrafficLogLine(LogSys, LogInfo, port + QStringLiteral(" unplugged!"));
+    ClosePortByDeviceName(port);
+}
+
+void TForm1::GpsSerCommUSBDevicePlugin(const QString& port) {
+    WriteTrafficLogLine(LogSys, LogInfo, port + QStringLiteral(" plugged in!"));
+}
+
+void TForm1::ClosePortByDeviceName(const QString& port) {
+    // Only an open port is closed: a closed twin that failed to open on the same name must
+    // not shield the open one from the removal.
+    for (platform::SerialPort* p : {SerComm, ExtSerComm, GpsSerComm, SdrSerComm}) {
+        if (p->isOpen() && p->portName() == port) {
+            p->close();
+            return;
+        }
+    }
+}

@@ -1,0 +1,137 @@
+#include "platform/serial_port.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+#include <array>
+
+Q_LOGGING_CATEGORY(lcSerial, "vexo.platform.serial")
+
+namespace platform {
+namespace {
+
+constexpr std::array<int, 16> kBaudRates = {0,     110,   300,   600,   1200,   2400,   4800,   9600,
+                                            14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
+constexpr int kWriteTimeoutMs = 1000;
+
+}  // namespace
+
+int baudRateOfIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(kBaudRates.size())) return -1;
+    return kBaudRates[static_cast<size_t>(index)];
+}
+
+const QStringList& baudItemTexts() {
+    static const QStringList items = [] {
+        QStringList l{QStringLiteral("brUser")};
+        for (size_t i = 1; i < kBaudRates.size(); ++i) l << QStringLiteral("br%1").arg(kBaudRates[i]);
+        return l;
+    }();
+    return items;
+}
+
+SerialPort::SerialPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(this)) {
+    connect(m_port, &QSerialPort::readyRead, this, &SerialPort::rxChar);
+    connect(m_port, &QSerialPort::errorOccurred, this, &SerialPort::onError);
+}
+
+SerialPort::~SerialPort() {
+    // Destruction closes the device without raising closed(): the handlers may be gone.
+    QSignalBlocker block(this);
+    m_port->close();
+}
+
+void SerialPort::open() {
+    if (m_port->isOpen()) return;
+    m_port->setPortName(m_name);
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        const QString why = m_port->errorString();
+        m_port->clearError();
+        throw PortError(QStringLiteral("Unable to open %1: %2").arg(m_name, why).toStdString());
+    }
+    m_lostReported = false;
+    if (m_applyLineSettings) {
+        // Index 0, the user-defined rate, is never set by the program: the line keeps
+        // the rate it has.
+        const int rate = baudRateOfIndex(m_baudIndex);
+        if (rate > 0) m_port->setBaudRate(rate);
+        m_port->setDataBits(QSerialPort::Data8);
+        m_port->setParity(QSerialPort::NoParity);
+        m_port->setStopBits(QSerialPort::OneStop);
+        m_port->setFlowControl(QSerialPort::NoFlowControl);
+        // Pseudo-terminals refuse modem lines; that is no reason to fail the open.
+        m_port->setDataTerminalReady(m_dtrRts);
+        m_port->setRequestToSend(m_dtrRts);
+        m_port->clearError();
+    }
+    emit opened();
+}
+
+void SerialPort::close() {
+    if (!m_port->isOpen()) return;
+    m_port->close();
+    m_port->clearError();
+    emit closed();
+}
+
+bool SerialPort::isOpen() const { return m_port->isOpen(); }
+
+void SerialPort::write(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return;
+    auto fail = [this](int code) {
+        const QString text = QStringLiteral("Write error (%1), %2").arg(code).arg(m_port->errorString());
+        m_port->clearError();
+        throw PortError(text.toStdString());
+    };
+    if (!m_port->isOpen()) fail(static_cast<int>(QSerialPort::NotOpenError));
+    const qint64 n = m_port->write(bytes);
+    if (n != bytes.size()) fail(static_cast<int>(m_port->error()));
+    if (m_directWrite) {
+        m_port->waitForBytesWritten(kWriteTimeoutMs);  // a time-out is not reported
+    } else {
+        m_port->flush();
+    }
+    const auto err = m_port->error();
+    if (err == QSerialPort::WriteError || err == QSerialPort::ResourceError) fail(static_cast<int>(err));
+}
+
+QByteArray SerialPort::readAll() { return m_port->readAll(); }
+
+void SerialPort::purge() {
+    if (m_port->isOpen()) {
+        m_port->clear(QSerialPort::AllDirections);
+        m_port->readAll();
+    }
+}
+
+void SerialPort::onError(QSerialPort::SerialPortError error) {
+    switch (error) {
+    case QSerialPort::NoError:
+    case QSerialPort::TimeoutError:
+    case QSerialPort::UnsupportedOperationError:  // modem lines of a pseudo-terminal
+    case QSerialPort::OpenError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::NotOpenError:
+        return;
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+        // The device is gone. Qt repeats this error until the port is closed; only the first
+        // counts, and the report is queued so that the close does not run inside Qt's
+        // notifier.
+        if (!m_lostReported && m_port->isOpen()) {
+            m_lostReported = true;
+            qCInfo(lcSerial) << m_name << "lost:" << m_port->errorString();
+            QTimer::singleShot(0, this, [this, name = m_name] {
+                if (m_port->isOpen() && m_name == name) emit deviceLost(name);
+            });
+        }
+        return;
+    case QSerialPort::WriteError:
+        return;  // write() reports it to its caller
+    case QSerialPort::UnknownError:
+        emit lineError();
+        return;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace platform {
+
+// The failure of a port operation; its text is what the traffic log and message boxes show.
+class PortError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Bits per second of a baud index, as the port components number their rates:
+// 0 is the user-defined rate ("brUser"), 1..15 are 110 to 256000. -1 for an index out of range.
+int baudRateOfIndex(int index);
+// The sixteen item texts of a baud combo, in index order.
+const QStringList& baudItemTexts();
+
+// One serial port with the events the program's handlers use. The open and close events
+// are raised synchronously inside open() and close(), as the handlers rely on. Received
+// bytes, errors and removal are delivered on the thread that owns the port.
+class SerialPort : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialPort(QObject* parent = nullptr);
+    ~SerialPort() override;
+
+    void setPortName(const QString& name) { m_name = name; }
+    QString portName() const { return m_name; }
+    void setBaudIndex(int index) { m_baudIndex = index; }
+    int baudIndex() const { return m_baudIndex; }
+    void setDtrRtsEnabled(bool on) { m_dtrRts = on; }
+    bool dtrRtsEnabled() const { return m_dtrRts; }
+    // Off: the device keeps the line settings the system has for it (the GPS receiver).
+    void setApplyLineSettings(bool on) { m_applyLineSettings = on; }
+    // On: write() waits until the bytes have left, up to the write time-out.
+    void setDirectWrite(bool on) { m_directWrite = on; }
+
+    // Opens the device and raises opened() before returning; throws PortError on failure.
+    virtual void open();
+    // Closes an open port and raises closed(); does nothing on a closed port.
+    virtual void close();
+    virtual bool isOpen() const;
+    // Writes the bytes as one write; throws PortError("Write error (%d), %s") when refused.
+    virtual void write(const QByteArray& bytes);
+    virtual QByteArray readAll();
+    // Discards both directions: what was received and not read, and what waits to be sent.
+    virtual void purge();
+
+signals:
+    void opened();
+    void closed();
+    void lineError();
+    void rxChar();
+    // The device behind an open port went away (read or resource error), reported once.
+    void deviceLost(const QString& portName);
+
+protected:
+    // For fakes: raise the events the way the real port does.
+    void raiseOpened() { emit opened(); }
+    void raiseClosed() { emit closed(); }
+
+private:
+    void onError(QSerialPort::SerialPortError error);
+
+    QSerialPort* m_port;
+    QString m_name;
+    int m_baudIndex = 10;
+    bool m_dtrRts = false;
+    bool m_applyLineSettings = true;
+    bool m_directWrite = false;
+    bool m_lostReported = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include "platform/services.h"
+
+#include "platform/serial_port.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+namespace platform {
+namespace {
+
+class SystemClock final : public Clock {
+public:
+    QDateTime nowUtc() const override { return QDateTime::currentDateTimeUtc(); }
+};
+
+class ThreadSleeper final : public Sleeper {
+public:
+    void sleepMs(int ms) override { QThread::msleep(static_cast<unsigned long>(ms)); }
+};
+
+class MessageBoxDialogs final : public DialogService {
+public:
+    void showMessage(const QString& text) override {
+        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), text);
+    }
+    void showException(const QString& text) override {
+        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
+    }
+};
+
+Services makeDefaults() {
+    Services s;
+    s.clock = std::make_shared<SystemClock>();
+    s.sleeper = std::make_shared<ThreadSleeper>();
+    s.dialogs = std::make_shared<MessageBoxDialogs>();
+    s.makeSerialPort = [](QObject* parent) -> SerialPort* { return new SerialPort(parent); };
+    return s;
+}
+
+Services& instance() {
+    static Services s = makeDefaults();
+    return s;
+}
+
+}  // namespace
+
+Services& services() { return instance(); }
+
+void resetServices() { instance() = makeDefaults(); }
+
+QDateTime nowUtc() { return instance().clock->nowUtc(); }
+
+void sleepMs(int ms) { instance().sleeper->sleepMs(ms); }
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace platform {
+
+class SerialPort;
+
+// The system's UTC clock. Tests install a fixed one so that log time stamps are exact.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime nowUtc() const = 0;
+};
+
+// Pauses on the calling thread. The radio needs paced commands (1200 ms at power-on,
+// 5 ms between menu queries); tests record the pauses instead of waiting.
+class Sleeper {
+public:
+    virtual ~Sleeper() = default;
+    virtual void sleepMs(int ms) = 0;
+};
+
+// Every message box goes through here, so that no test ever blocks on a modal dialog.
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // A plain message, such as "Port not available - Unable to open port".
+    virtual void showMessage(const QString& text) = 0;
+    // What the application's default exception handler shows for an escaped exception.
+    virtual void showException(const QString& text) = 0;
+};
+
+using SerialPortFactory = std::function<SerialPort*(QObject* parent)>;
+
+// The program's seams to the machine. The defaults talk to the real system; tests
+// replace individual members before they build a window.
+struct Services {
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<Sleeper> sleeper;
+    std::shared_ptr<DialogService> dialogs;
+    SerialPortFactory makeSerialPort;
+};
+
+Services& services();
+// Restores the real implementations (tests call it in their tear-down).
+void resetServices();
+
+// Convenience wrappers for the common calls.
+QDateTime nowUtc();
+void sleepMs(int ms);
+
+}  // namespace platform

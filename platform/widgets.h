@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVector>
+#include <QWidget>
+
+namespace platform {
+
+// A colour as the front panel keeps it: 0x00BBGGRR. Toggle buttons hold their state in it.
+using TColor = quint32;
+namespace colors {
+constexpr TColor Gray = 0x808080;
+constexpr TColor Green = 0x008000;
+constexpr TColor Magenta = 0xFF00FF;
+constexpr TColor Red = 0x0000FF;
+constexpr TColor Lime = 0x00FF00;
+constexpr TColor Aqua = 0xFFFF00;
+}  // namespace colors
+QColor toQColor(TColor c);
+
+// A push button whose state is its colour; handlers read the colour to choose the command.
+class ToggleButton : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(quint32 color READ color WRITE setColor)
+public:
+    explicit ToggleButton(const QString& caption, QWidget* parent = nullptr);
+    TColor color() const { return m_color; }
+    void setColor(TColor c);
+
+private:
+    TColor m_color = colors::Gray;
+};
+
+// The main window's status bar with its fixed panels, addressed by index.
+class PanelStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit PanelStatusBar(QWidget* parent = nullptr);
+    void addPanel(const QString& text, int width);
+    void setPanelText(int index, const QString& text);
+    QString panelText(int index) const;
+    int panelCount() const { return m_panels.size(); }
+
+private:
+    QVector<QLabel*> m_panels;
+};
+
+// An editable port-name box. Its choice is made when the user picks an entry or finishes
+// typing (Enter, or leaving the field); half-typed names such as "/dev/ttyUSB1" on the way
+// to "/dev/ttyUSB10" are never acted on.
+class PortNameCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit PortNameCombo(QWidget* parent = nullptr);
+    // Sets the text from code; it counts as settled, so leaving the field does not act on it.
+    void setPortText(const QString& text);
+    // Replaces the list of names, keeping the text in the box.
+    void setPortList(const QStringList& names);
+    void showPopup() override;
+
+signals:
+    void aboutToDropDown();
+    void portChosen();
+
+private:
+    void finishTyping();
+    QString m_settled;
+};
+
+}  // namespace platform

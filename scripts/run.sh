@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it against the simulated radio.
+# Usage: scripts/run.sh [MODEL]   MODEL is the radio's ID number: 310 462 570 650 670 761 800
+# The program gets a settings profile of its own under .run-profile/, so a real
+# installation's settings are never touched.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+model="${1:-670}"
+
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXO_BUILD_TESTS=OFF >/dev/null
+cmake --build build -j"$(nproc)"
+
+profile="$PWD/.run-profile"
+mkdir -p "$profile/config" "$profile/data"
+export XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data"
+
+link="$profile/radio-$model"
+sim_pid=""
+if [ -x build/bin/vexo-simradio ]; then
+  build/bin/vexo-simradio --model "$model" --pty-link "$link" >"$profile/simradio.log" 2>&1 &
+  sim_pid=$!
+  for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
+  echo "Simulated radio (ID $model) on $link"
+fi
+cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: starting the program under Xvfb"
+  xvfb-run -a -s "-screen 0 1400x900x24" build/bin/vexo
+else
+  build/bin/vexo
+fi

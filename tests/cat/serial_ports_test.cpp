@@ -1,0 +1,138 @@
+#include "app/globals.h"
+#include "platform/device_watcher.h"
+#include "support/form_fixture.h"
+#include "support/pty.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using testsupport::FormTest;
+using testsupport::PtyPair;
+
+class SerialPorts : public FormTest {};
+
+TEST_F(SerialPorts, PortThatDoesNotExistIsReportedAndStaysClosed) {
+    createForm();
+    clearLog();
+    const std::tuple<platform::PortNameCombo*, void (TForm1::*)(), const char*> ports[] = {
+        {form->SerialComPortCombo, &TForm1::OpenRadioPort, "SYS |Unable to open Yaesu COM port"},
+        {form->GpsSerPortCombo, &TForm1::OpenGpsPort, "SYS |Unable to open GPS COM port"},
+        {form->ExtCatSerPortCombo, &TForm1::OpenExtPort, "SYS |Unable to open EXT SER (WSJT-x) COM port"},
+        {form->SdrCatSerPortCombo, &TForm1::OpenSdrPort, "SYS |Unable to open SDR COM port"}};
+    QStringList expected;
+    for (const auto& [combo, open, line] : ports) {
+        combo->setPortText("/dev/vexo-no-such-port");
+        (form.get()->*open)();
+        expected << line;
+        EXPECT_TRUE(combo->isEnabled());
+    }
+    EXPECT_EQ(logTexts(), expected);
+    EXPECT_EQ(dialogs->messages, QStringList(4, "Port not available - Unable to open port"));
+    EXPECT_EQ(form->StatusBar1->panelText(0), "Yaesu: Inactive");
+    EXPECT_FALSE(form->SerComm->isOpen());
+}
+
+TEST_F(SerialPorts, RadioOpenAndResetShowTheirStateAndUnkeyFirst) {
+    createForm();
+    PtyPair radio;
+    form->SerialComPortCombo->setPortText(radio.slavePath());
+    clearLog();
+    form->OpenRadioPort();
+    ASSERT_TRUE(form->SerComm->isOpen());
+    EXPECT_EQ(form->StatusBar1->panelText(0), "YAESU: " + radio.slavePath() + " Active");
+    EXPECT_TRUE(form->SerialResetButton->isEnabled());
+    EXPECT_FALSE(form->SerialComPortCombo->isEnabled());
+    EXPECT_FALSE(form->BaudRateCombo->isEnabled());
+    EXPECT_FALSE(form->FlowCtrlCheckBox->isEnabled());
+    EXPECT_FALSE(form->PwrButton->isHidden());
+    EXPECT_FALSE(form->OperModeGrp->isHidden());
+    EXPECT_EQ(form->OperModeGrp->width(), 515);
+    EXPECT_TRUE(StatusSweepPending);
+    EXPECT_TRUE(AwaitingFirstReply);
+    EXPECT_EQ(RadioModelId, 0);
+
+    form->SerialResetButtonClick();
+    EXPECT_EQ(radio.readFor(50ms), "TX0;");
+    EXPECT_FALSE(form->SerComm->isOpen());
+    EXPECT_EQ(sleeper->sleeps(), std::vector<int>({500}));
+    EXPECT_EQ(form->StatusBar1->panelText(0), "Yaesu:  Inactive");
+    EXPECT_TRUE(form->SerialComPortCombo->isEnabled());
+    EXPECT_FALSE(form->SerialResetButton->isEnabled());
+    EXPECT_TRUE(form->PwrButton->isHidden());
+    EXPECT_FALSE(StatusSweepPending);
+    EXPECT_FALSE(AwaitingFirstReply);
+    EXPECT_EQ(logTexts(), QStringList({"SYS |Yaesu: " + radio.slavePath() + " opened.", "SYS |Fail safe:  Unkey TX",
+                                       "SYS |Yaesu: " + radio.slavePath() + " closed."}));
+}
+
+TEST_F(SerialPorts, PullingTheFarEndAwayClosesThePortOnce) {
+    createForm();
+    auto radio = std::make_unique<PtyPair>();
+    const QString path = radio->slavePath();
+    form->SerialComPortCombo->setPortText(path);
+    form->OpenRadioPort();
+    ASSERT_TRUE(form->SerComm->isOpen());
+    clearLog();
+    radio->closeMaster();
+    for (int i = 0; i < 100 && form->SerComm->isOpen(); ++i) QTest::qWait(10);
+    QTest::qWait(100);  // a storm of errors would show up as more lines by now
+    EXPECT_FALSE(form->SerComm->isOpen());
+    EXPECT_EQ(logTexts(), QStringList({"SYS |" + path + " unplugged!", "SYS |Yaesu: " + path + " closed."}));
+}
+
+TEST_F(SerialPorts, RemovalClosesTheOpenPortOfThatNameNotAClosedTwin) {
+    createForm();
+    PtyPair device;
+    // The radio port failed on this name earlier and is closed; the EXT port is open on it.
+    form->SerComm->setPortName(device.slavePath());
+    form->ExtCatSerPortCombo->setPortText(device.slavePath());
+    form->OpenExtPort();
+    ASSERT_TRUE(form->ExtSerComm->isOpen());
+    form->SerCommUSBDeviceUnplug(device.slavePath());
+    EXPECT_FALSE(form->ExtSerComm->isOpen());
+    EXPECT_EQ(form->StatusBar1->panelText(1), "EXT:  Inactive");
+
+    clearLog();
+    form->SerCommUSBDeviceUnplug("/dev/ttyUSB7");  // no port of that name: only the line
+    EXPECT_EQ(logTexts(), QStringList({"SYS |/dev/ttyUSB7 unplugged!"}));
+    form->DeviceWatcher->compareWith({});
+    form->DeviceWatcher->compareWith({"/dev/ttyUSB3"});
+    EXPECT_EQ(logTexts().last(), "SYS |/dev/ttyUSB3 plugged in!");
+}
+
+TEST_F(SerialPorts, TypedPortNameOpensOnlyWhenTypingIsFinished) {
+    createForm();
+    form->show();
+    QLineEdit* edit = form->SerialComPortCombo->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "/dev/vexo-typed10");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << "no attempt while typing";
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(dialogs->messages.size(), 1);
+    form->LabeledEdit1->setFocus();  // leaving the field with the same text: no second attempt
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(logTexts().filter("Unable to open Yaesu COM port").size(), 1);
+}
+
+TEST_F(SerialPorts, BaudChoiceAndLineSettingsReachTheNextOpen) {
+    createForm();
+    form->BaudRateCombo->setCurrentIndex(13);
+    form->BaudRateComboChange();
+    EXPECT_EQ(form->SerComm->baudIndex(), 13);
+    PtyPair radio;
+    form->SerialComPortCombo->setPortText(radio.slavePath());
+    form->FlowCtrlCheckBox->setChecked(false);
+    form->OpenRadioPort();
+    EXPECT_TRUE(form->SerComm->isOpen());
+    EXPECT_FALSE(form->SerComm->dtrRtsEnabled());
+    EXPECT_EQ(platform::baudRateOfIndex(13), 115200);
+    EXPECT_EQ(platform::baudItemTexts().at(0), "brUser");
+    EXPECT_EQ(platform::baudItemTexts().at(15), "br256000");
+}

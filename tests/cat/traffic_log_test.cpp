@@ -1,0 +1,53 @@
+#include "cat/traffic_log.h"
+#include "support/form_fixture.h"
+
+#include <QCheckBox>
+#include <QTimeZone>
+
+using testsupport::FormTest;
+
+TEST(TrafficLogFormat, EveryTagAndArrow) {
+    const QDateTime t(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::UTC);
+    struct Case {
+        int source, kind;
+        QString line;
+    };
+    const Case cases[] = {
+        {LogRadio, LogSent, "20260102_03:04:05.006 Z  VEXO  -> RADIO | FA;"},
+        {LogExt, LogReceived, "20260102_03:04:05.006 Z  VEXO  <- EXT  | FA;"},
+        {LogGps, LogInfo, "20260102_03:04:05.006 Z  VEXO  -- GPS  | FA;"},
+        {LogSdr, LogWarning, "20260102_03:04:05.006 Z  VEXO  ** SDR  | FA;"},
+        {LogSys, 9, "20260102_03:04:05.006 Z  VEXO  ?? SYS  | FA;"},
+        {7, LogInfo, "20260102_03:04:05.006 Z  VEXO  -- UNK  | FA;"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(trafficlog::formatLine(t, c.source, c.kind, "FA;"), c.line);
+    EXPECT_TRUE(trafficlog::formatLine(t, LogSys, LogInfo, "").endsWith(" | "));
+}
+
+TEST(TrafficLogFormat, TimeStampIsUtcWhateverTheZone) {
+    const QDateTime local(QDate(2026, 12, 31), QTime(23, 30, 0, 999), QTimeZone(-5 * 3600));
+    EXPECT_EQ(trafficlog::timeStamp(local), "20270101_04:30:00.999 Z ");
+}
+
+class TrafficLogWindow : public FormTest {};
+
+TEST_F(TrafficLogWindow, PortLinesOnlyWhileTheirBoxIsTicked) {
+    createForm();
+    clearLog();
+    const std::pair<int, QCheckBox*> ports[] = {{LogRadio, form->DbgYaesuLogCheckBox},
+                                                {LogExt, form->DbgWsjtxLogCheckBox},
+                                                {LogGps, form->DbgGpsLogCheckBox},
+                                                {LogSdr, form->DbgSdrLogCheckBox}};
+    for (const auto& [source, box] : ports) {
+        EXPECT_FALSE(box->isChecked()) << "boxes start unticked";
+        form->WriteTrafficLogLine(source, LogSent, "hidden");
+        box->setChecked(true);
+        form->WriteTrafficLogLine(source, LogSent, "shown");
+        box->setChecked(false);
+    }
+    form->WriteTrafficLogLine(LogSys, LogWarning, "always");
+    form->WriteTrafficLogLine(12, LogInfo, "unknown source always");
+    EXPECT_EQ(logTexts(), QStringList({"RADIO |shown", "EXT |shown", "GPS |shown", "SDR |shown", "SYS |always",
+                                       "UNK |unknown source always"}));
+    EXPECT_EQ(logLines()[4], "20260307_09:05:02.007 Z  VEXO  ** SYS  | always");
+}

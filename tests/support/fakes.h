@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/serial_port.h"
+#include "platform/services.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace testsupport {
+
+class FixedClock : public platform::Clock {
+public:
+    explicit FixedClock(QDateTime t) : m_time(std::move(t)) {}
+    QDateTime nowUtc() const override { return m_time; }
+    void set(const QDateTime& t) { m_time = t; }
+
+private:
+    QDateTime m_time;
+};
+
+// Records pauses instead of waiting.
+class RecordingSleeper : public platform::Sleeper {
+public:
+    void sleepMs(int ms) override {
+        std::lock_guard lock(m_mutex);
+        m_sleeps.push_back(ms);
+    }
+    std::vector<int> sleeps() const {
+        std::lock_guard lock(m_mutex);
+        return m_sleeps;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<int> m_sleeps;
+};
+
+class RecordingDialogs : public platform::DialogService {
+public:
+    void showMessage(const QString& text) override { messages << text; }
+    void showException(const QString& text) override { exceptions << text; }
+    QStringList messages;
+    QStringList exceptions;
+};
+
+// A port whose writes fail, for the paths that must survive a refused write.
+class FailingWritePort : public platform::SerialPort {
+public:
+    using platform::SerialPort::SerialPort;
+    void write(const QByteArray&) override { throw platform::PortError("Write error (5), Input/output error"); }
+};
+
+}  // namespace testsupport

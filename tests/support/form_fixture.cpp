@@ -1,0 +1,69 @@
+#include "support/form_fixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPlainTextEdit>
+
+namespace testsupport {
+
+void FormTest::SetUp() {
+    ASSERT_TRUE(m_home.isValid());
+    ASSERT_TRUE(m_work.isValid());
+    qputenv("XDG_CONFIG_HOME", (m_home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (m_home.path() + "/data").toLocal8Bit());
+    m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_work.path());
+    clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2, 7), Qt::UTC));
+    sleeper = std::make_shared<RecordingSleeper>();
+    dialogs = std::make_shared<RecordingDialogs>();
+    auto& s = platform::services();
+    s.clock = clock;
+    s.sleeper = sleeper;
+    s.dialogs = dialogs;
+}
+
+void FormTest::TearDown() {
+    if (form) {
+        Form1 = nullptr;
+        form.reset();
+    }
+    platform::resetServices();
+    QDir::setCurrent(m_oldCwd);
+}
+
+void FormTest::constructForm() {
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+}
+
+void FormTest::createForm() {
+    constructForm();
+    form->FormCreate();
+}
+
+QStringList FormTest::logLines() const {
+    QStringList lines = form->CommLog->toPlainText().split(QLatin1Char('\n'));
+    if (!lines.isEmpty()) lines.removeFirst();
+    return lines;
+}
+
+QStringList FormTest::logTexts() const {
+    QStringList out;
+    for (const QString& line : logLines()) {
+        const int bar = line.indexOf(QLatin1String(" | "));
+        if (bar < 0) continue;
+        const QString tag = line.mid(bar - 5, 5).trimmed();
+        out << tag + QStringLiteral(" |") + line.mid(bar + 3);
+    }
+    return out;
+}
+
+void FormTest::clearLog() { form->CommLog->setPlainText(QStringLiteral("VEXO Communications Log")); }
+
+void FormTest::tickAllLogBoxes() {
+    for (QCheckBox* b : {form->DbgYaesuLogCheckBox, form->DbgWsjtxLogCheckBox, form->DbgGpsLogCheckBox,
+                         form->DbgSdrLogCheckBox})
+        b->setChecked(true);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/form1.h"
+#include "support/fakes.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+// The real main window, offscreen, with its own settings and data folders, a fixed clock,
+// recorded sleeps and recorded dialogs.
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the window (constructor only); createForm() also runs the start-up sequence.
+    void constructForm();
+    void createForm();
+
+    // The traffic log's lines after the first ("VEXO Communications Log").
+    QStringList logLines() const;
+    // Only the part after " | " of each line, with its tag, e.g. "SYS |Yaesu: x opened.".
+    QStringList logTexts() const;
+    void clearLog();
+    void tickAllLogBoxes();
+
+    QString dataDir() const { return m_home.path() + QStringLiteral("/data/VEXO"); }
+    QString workDir() const { return m_work.path(); }
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_work;
+    QString m_oldCwd;
+    std::shared_ptr<FixedClock> clock;
+    std::shared_ptr<RecordingSleeper> sleeper;
+    std::shared_ptr<RecordingDialogs> dialogs;
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace testsupport

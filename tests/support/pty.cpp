@@ -1,0 +1,71 @@
+#include "support/pty.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+PtyPair::PtyPair() {
+    char name[256] = {};
+    termios raw{};
+    cfmakeraw(&raw);
+    if (openpty(&m_master, &m_slave, name, &raw, nullptr) != 0) throw std::runtime_error("openpty failed");
+    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_slavePath = QString::fromLocal8Bit(name);
+}
+
+PtyPair::~PtyPair() {
+    closeMaster();
+    if (m_slave >= 0) ::close(m_slave);
+}
+
+void PtyPair::write(const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0) throw std::runtime_error("pty write failed");
+        done += n;
+    }
+}
+
+QByteArray PtyPair::readFor(std::chrono::milliseconds wait) {
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents();
+        char buf[4096];
+        const ssize_t n = ::read(m_master, buf, sizeof buf);
+        if (n > 0) out.append(buf, n);
+        else QThread::msleep(2);
+    } while (t.elapsed() < wait.count());
+    return out;
+}
+
+QByteArray PtyPair::readAtLeast(int expected, std::chrono::milliseconds limit) {
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (out.size() < expected && t.elapsed() < limit.count()) {
+        QCoreApplication::processEvents();
+        char buf[4096];
+        const ssize_t n = ::read(m_master, buf, sizeof buf);
+        if (n > 0) out.append(buf, n);
+        else QThread::msleep(2);
+    }
+    return out;
+}
+
+void PtyPair::closeMaster() {
+    if (m_master >= 0) ::close(m_master);
+    m_master = -1;
+}
+
+}  // namespace testsupport
