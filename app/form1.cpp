@@ -81,6 +81,7 @@ void TForm1::wireHandlers() {
     connectGuarded(SerComm, &platform::SerialPort::opened, this, [this] { SerCommOpen(); });
     connectGuarded(SerComm, &platform::SerialPort::closed, this, [this] { SerCommClose(); });
     connectGuarded(SerComm, &platform::SerialPort::lineError, this, [this] { SerCommError(); });
+    connectGuarded(SerComm, &platform::SerialPort::rxChar, this, [this] { SerCommRxChar(); });
     connectGuarded(ExtSerComm, &platform::SerialPort::opened, this, [this] { ExtSerCommOpen(); });
     connectGuarded(ExtSerComm, &platform::SerialPort::closed, this, [this] { ExtSerCommClose(); });
     connectGuarded(GpsSerComm, &platform::SerialPort::opened, this, [this] { GpsSerCommOpen(); });
@@ -121,6 +122,12 @@ void TForm1::wireHandlers() {
     connectGuarded(GpsSerResetButton, &QPushButton::clicked, this, [this] { GpsSerResetButtonClick(); });
     connectGuarded(SdrSerResetButton, &QPushButton::clicked, this, [this] { SdrSerResetButtonClick(); });
     connectGuarded(SyncIntervalEdit, &QLineEdit::textChanged, this, [this] { SyncIntervalEditChange(); });
+
+    // Timers
+    connectGuarded(PwrUpTimer, &QTimer::timeout, this, [this] { PwrUpTimerTimer(); });
+    connectGuarded(UpdateRadioStatus_Timer, &QTimer::timeout, this, [this] { UpdateRadioStatus_TimerTimer(); });
+    connectGuarded(CatPollTimer, &QTimer::timeout, this, [this] { CatPollTimerTimer(); });
+    connectGuarded(PwrButton, &QPushButton::clicked, this, [this] { PwrButtonClick(); });
 
     // Free-form command: Enter in the field presses "Send", the tab's default button.
     connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

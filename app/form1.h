@@ -2,8 +2,11 @@
 
 #include "platform/widgets.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -67,6 +70,28 @@ public:
     void GpsSerCommUSBDevicePlugin(const QString& port);
     void ClosePortByDeviceName(const QString& port);
 
+    // --- receive path and dispatcher (cat/) ---
+    void SerCommRxChar();
+    void DispatchCatReply(const QString& reply);
+    // Reply handlers are bound by name; a name nothing is bound to does nothing yet.
+    void registerReplyHandler(const QString& name, std::function<void(const QString&)> handler);
+    void invokeReplyHandler(const QString& name, const QString& data);
+
+    // --- power, status sweep and poll (cat/) ---
+    void PowerOnRadio();
+    void PowerOffRadio();
+    void PwrButtonClick();
+    void InitRadioComms();
+    void PwrUpTimerTimer();
+    void UpdateRadioStatus_TimerTimer();
+    void InitRadioSettings();
+    void SendMeterSetup();
+    void CatPollTimerTimer();
+
+    // --- reply fields (radio/) ---
+    int ParseIntField(const QString& text);
+    void HandleUnknownReply(const QString& prefix);
+
     // --- auxiliary links (links/) ---
     void ExtSerCommOpen();
     void ExtSerCommClose();
@@ -127,6 +152,9 @@ public:
     QComboBox* cbxVclStyles = nullptr;
     QTableWidget* CwKeyerMemGrid = nullptr;
 
+    // The radio's bytes not yet cut into replies.
+    QByteArray RadioRxBuffer;
+
 private:
     void buildWindow();
     QWidget* buildRadioControlTab();
@@ -147,6 +175,12 @@ private:
     void appendTrafficLine(const QDateTime& utc, int source, int kind, const QString& text);
     void sendOnThisThread(const QString& text);
     void setRadioControlsVisible(bool visible);
+    void appendRadioBytes(const QByteArray& bytes);
+    qsizetype nextReplyEnd();
+
+    QHash<QString, std::function<void(const QString&)>> m_replyHandlers;
+    bool m_inRadioRx = false;
+    bool m_rxOverflowReported = false;
 };
 
 // The program's windows, each set when it is created.

@@ -21,3 +21,9 @@ extern int ConfiguredModelId;
 // the first reply clears AwaitingFirstReply, the start of the status sweep StatusSweepPending.
 extern bool StatusSweepPending;
 extern bool AwaitingFirstReply;
+
+// The status sweep's next entry, and the poll's tick counters. Kept for the whole run:
+// no port open, close or power cycle resets them.
+extern int StatusSweepIndex;
+extern int PollTxCounter;
+extern int PollFaFbCounter;

@@ -64,8 +64,11 @@ void TForm1::SerCommOpen() {
     BaudRateCombo->setEnabled(false);
     FlowCtrlCheckBox->setEnabled(false);
     SerComm->purge();
+    // Half a reply left over from before a close would corrupt the first reply now.
+    RadioRxBuffer.clear();
     setRadioControlsVisible(true);
     WriteTrafficLogLine(LogSys, LogInfo, QStringLiteral("Yaesu: ") + name + QStringLiteral(" opened."));
+    PowerOnRadio();
     // Set after the power-on commands, so the first reply can only clear AwaitingFirstReply
     // once this handler has returned.
     RadioModelId = 0;

@@ -11,11 +11,7 @@ using testsupport::PtyPair;
 
 class SendRoutine : public FormTest {
 protected:
-    void openRadio(PtyPair& pty) {
-        form->SerialComPortCombo->setPortText(pty.slavePath());
-        form->OpenRadioPort();
-        ASSERT_TRUE(form->SerComm->isOpen());
-    }
+    void openRadio(PtyPair& pty) { openQuietRadio(pty); }
     void openExt(PtyPair& pty) {
         form->ExtCatSerPortCombo->setPortText(pty.slavePath());
         form->OpenExtPort();

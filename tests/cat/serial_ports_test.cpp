@@ -40,10 +40,8 @@ TEST_F(SerialPorts, PortThatDoesNotExistIsReportedAndStaysClosed) {
 TEST_F(SerialPorts, RadioOpenAndResetShowTheirStateAndUnkeyFirst) {
     createForm();
     PtyPair radio;
-    form->SerialComPortCombo->setPortText(radio.slavePath());
     clearLog();
-    form->OpenRadioPort();
-    ASSERT_TRUE(form->SerComm->isOpen());
+    openQuietRadio(radio);
     EXPECT_EQ(form->StatusBar1->panelText(0), "YAESU: " + radio.slavePath() + " Active");
     EXPECT_TRUE(form->SerialResetButton->isEnabled());
     EXPECT_FALSE(form->SerialComPortCombo->isEnabled());

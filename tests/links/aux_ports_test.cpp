@@ -17,9 +17,7 @@ class AuxPorts : public FormTest {};
 TEST_F(AuxPorts, OpenAndCloseShowTheirStateAndTheAuxLinksUnkeyTheRadio) {
     createForm();
     PtyPair radio, ext, gps, sdr;
-    form->SerialComPortCombo->setPortText(radio.slavePath());
-    form->OpenRadioPort();
-    radio.readFor(30ms);
+    openQuietRadio(radio);
 
     struct Port {
         const char* tag;

@@ -28,6 +28,10 @@ public:
         std::lock_guard lock(m_mutex);
         m_sleeps.push_back(ms);
     }
+    void clear() {
+        std::lock_guard lock(m_mutex);
+        m_sleeps.clear();
+    }
     std::vector<int> sleeps() const {
         std::lock_guard lock(m_mutex);
         return m_sleeps;

@@ -1,6 +1,12 @@
 #include "support/form_fixture.h"
 
+#include "app/globals.h"
+#include "radio/radio_state.h"
+#include "support/pty.h"
+#include "support/scripted_port.h"
+
 #include <QCheckBox>
+#include <QTimer>
 #include <QDir>
 #include <QPlainTextEdit>
 
@@ -16,6 +22,13 @@ void FormTest::SetUp() {
     clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2, 7), Qt::UTC));
     sleeper = std::make_shared<RecordingSleeper>();
     dialogs = std::make_shared<RecordingDialogs>();
+    // The shared radio values live for the whole run; each test starts from the program's
+    // initial state.
+    RadioModelId = ConfiguredModelId = 0;
+    StatusSweepPending = AwaitingFirstReply = false;
+    StatusSweepIndex = PollTxCounter = 0;
+    PollFaFbCounter = 99;
+    TransmitActive = false;
     auto& s = platform::services();
     s.clock = clock;
     s.sleeper = sleeper;
@@ -65,5 +78,31 @@ void FormTest::tickAllLogBoxes() {
                          form->DbgSdrLogCheckBox})
         b->setChecked(true);
 }
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+void FormTest::openQuietRadio(PtyPair& pty) {
+    form->SerialComPortCombo->setPortText(pty.slavePath());
+    form->OpenRadioPort();
+    ASSERT_TRUE(form->SerComm->isOpen());
+    form->PwrUpTimer->stop();
+    form->CatPollTimer->stop();
+    pty.readFor(std::chrono::milliseconds(30));
+    sleeper->clear();
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+void FormTest::useScriptedRadioPort() {
+    platform::services().makeSerialPort = [n = 0](QObject* parent) mutable -> platform::SerialPort* {
+        return n++ == 0 ? new ScriptedSerialPort(parent) : new platform::SerialPort(parent);
+    };
+}
+
+ScriptedSerialPort* FormTest::radioPort() const { return static_cast<ScriptedSerialPort*>(form->SerComm); }
 
 }  // namespace testsupport

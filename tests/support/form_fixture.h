@@ -27,9 +27,16 @@ protected:
     QStringList logTexts() const;
     void clearLog();
     void tickAllLogBoxes();
+    // Opens the radio port on the pty and quiets the power-up watch and the poll, so a test
+    // sees only the bytes it causes; the power-on bytes and sleeps are drained.
+    void openQuietRadio(class PtyPair& pty);
 
     QString dataDir() const { return m_home.path() + QStringLiteral("/data/VEXO"); }
     QString workDir() const { return m_work.path(); }
+
+    // Makes the window's radio port a scripted one (call before constructing the form).
+    void useScriptedRadioPort();
+    class ScriptedSerialPort* radioPort() const;
 
     QTemporaryDir m_home;
     QTemporaryDir m_work;

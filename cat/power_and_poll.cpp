@@ -1,0 +1,103 @@
+// Power on and off, the power-up watch, the start-up status sweep and the CAT poll.
+#include "app/form1.h"
+#include "app/globals.h"
+#include "cat/cat_tables.h"
+#include "cat/poll_rules.h"
+#include "cat/traffic_log.h"
+#include "radio/radio_state.h"
+#include "platform/services.h"
+
+#include <QTimer>
+
+void TForm1::PowerOnRadio() {
+    CatPollTimer->stop();
+    SendCatCommand(QStringLiteral("PS1;"));
+    // A radio that is off needs the first "PS1;" to wake its CAT interface before it
+    // takes the power-on command.
+    platform::sleepMs(1200);
+    SendCatCommand(QStringLiteral("PS1;"));
+    platform::sleepMs(100);
+    SendCatCommand(QStringLiteral("PS1;"));
+    CatPollTimer->setInterval(1000);
+    CatPollTimer->start();
+}
+
+void TForm1::PowerOffRadio() {
+    SendCatCommand(QStringLiteral("PS0;"));
+    CatPollTimer->stop();
+    PwrButton->setColor(platform::colors::Gray);
+    RadioModelId = 0;
+    invokeReplyHandler(QStringLiteral("HandleIdReply"), QStringLiteral("0"));
+}
+
+void TForm1::PwrButtonClick() {
+    if (PwrButton->color() == platform::colors::Gray) {
+        PowerOnRadio();
+    } else {
+        PowerOffRadio();
+        ResetMeters();
+        RadioModelId = 0;
+    }
+}
+
+void TForm1::InitRadioComms() {
+    if (AwaitingFirstReply) SendCatCommand(QStringLiteral("PS;"));
+}
+
+void TForm1::PwrUpTimerTimer() {
+    if (AwaitingFirstReply) {
+        SendCatCommand(QStringLiteral("PS;"));
+    } else if (StatusSweepPending) {
+        StatusSweepPending = false;
+        UpdateRadioStatus_Timer->setInterval(5);
+        UpdateRadioStatus_Timer->start();
+    }
+}
+
+void TForm1::UpdateRadioStatus_TimerTimer() {
+    UpdateRadioStatus_Timer->stop();
+    if (StatusSweepIndex <= 43) {
+        const auto q = CatStartupQueries[size_t(StatusSweepIndex)];
+        SendCatCommand(QString::fromLatin1(q.data(), qsizetype(q.size())));
+        ++StatusSweepIndex;
+        if (StatusSweepIndex < 44) {
+            UpdateRadioStatus_Timer->start();
+            return;
+        }
+    }
+    StatusSweepIndex = 0;
+    InitRadioSettings();
+}
+
+void TForm1::InitRadioSettings() {
+    WriteTrafficLogLine(LogSys, LogInfo, QStringLiteral("Start InitRadioSettings()"));
+    for (const QString& q : pollrules::initRadioSettingsQueries(RadioModelId)) SendCatCommand(q);
+    SendMeterSetup();
+    WriteTrafficLogLine(LogSys, LogInfo, QStringLiteral(" ... End InitRadioSettings()"));
+}
+
+void TForm1::SendMeterSetup() {
+    for (const QString& c : pollrules::meterSetupCommands(RadioModelId)) SendCatCommand(c);
+}
+
+void TForm1::CatPollTimerTimer() {
+    CatPollTimer->stop();
+    if (CatPollTimer->interval() == 1000) {
+        // Power-on mode: only ask whether the radio is on.
+        SendCatCommand(QStringLiteral("PS;"));
+        CatPollTimer->start();
+        return;
+    }
+    if (PollFaFbCounter++ >= 21) {
+        PollFaFbCounter = 0;
+        SendCatCommand(QStringLiteral("FA;FB;"));
+    }
+    if (PollTxCounter++ >= 11) {
+        PollTxCounter = 0;
+        SendCatCommand(QStringLiteral("TX;"));
+    }
+    CatPollTimer->setInterval(pollrules::regularPollInterval(RadioModelId));
+    if (TransmitActive) SendCatCommand(QStringLiteral("RM3;RM4;RM5;RM6;RM7;"));
+    if (pollrules::pollsSMeter(RadioModelId)) SendCatCommand(QStringLiteral("RM8;"));
+    CatPollTimer->start();
+}

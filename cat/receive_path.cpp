@@ -1,0 +1,99 @@
+// The radio's bytes: cut into replies at ";", logged, offered to the EXT client and
+// dispatched by prefix.
+#include "app/form1.h"
+#include "app/globals.h"
+#include "cat/reply_routes.h"
+#include "cat/traffic_log.h"
+#include "platform/serial_port.h"
+
+#include <QCoreApplication>
+
+namespace {
+// A real reply is a few dozen bytes; noise without any ";" must not grow the buffer
+// without bound.
+constexpr qsizetype kRxBufferLimit = 4096;
+}  // namespace
+
+void TForm1::appendRadioBytes(const QByteArray& bytes) {
+    RadioRxBuffer += bytes;
+    if (RadioRxBuffer.size() > kRxBufferLimit) {
+        // Dropping the oldest bytes keeps the path able to recover at the next ";".
+        RadioRxBuffer.remove(0, RadioRxBuffer.size() - kRxBufferLimit);
+        if (!m_rxOverflowReported) {
+            m_rxOverflowReported = true;
+            WriteTrafficLogLine(LogSys, LogWarning,
+                                QStringLiteral("Radio receive buffer overflow: %1 bytes without \";\" dropped")
+                                    .arg(kRxBufferLimit));
+        }
+    }
+}
+
+qsizetype TForm1::nextReplyEnd() {
+    // An empty reply (";" first) is dropped, so the replies behind it are still cut.
+    qsizetype leading = 0;
+    while (leading < RadioRxBuffer.size() && RadioRxBuffer[leading] == ';') ++leading;
+    if (leading) RadioRxBuffer.remove(0, leading);
+    return RadioRxBuffer.indexOf(';');
+}
+
+void TForm1::SerCommRxChar() {
+    if (m_inRadioRx) return;  // the running loop reads the port again before it returns
+    m_inRadioRx = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_inRadioRx};
+
+    appendRadioBytes(SerComm->readAll());
+    qsizetype end = nextReplyEnd();
+    while (end >= 1) {
+        try {
+            const QString reply = QString::fromLatin1(RadioRxBuffer.constData(), end + 1);
+            RadioRxBuffer.remove(0, end + 1);
+            m_rxOverflowReported = false;
+            WriteTrafficLogLine(LogRadio, LogReceived, reply);
+            ForwardReplyToExtPort(reply);
+            QCoreApplication::processEvents();
+            DispatchCatReply(reply);
+        } catch (...) {
+            // The reply that raised has left the buffer; the complete replies behind it
+            // wait for the next receive event.
+            WriteTrafficLogLine(LogRadio, LogReceived, QStringLiteral("Failed delete char."));
+            return;
+        }
+        try {
+            appendRadioBytes(SerComm->readAll());
+            end = nextReplyEnd();
+        } catch (...) {
+            WriteTrafficLogLine(LogRadio, LogReceived, QStringLiteral("Failed to ReadText"));
+            return;
+        }
+    }
+}
+
+void TForm1::DispatchCatReply(const QString& reply) {
+    AwaitingFirstReply = false;
+    if (reply.size() < 4) return;
+    const ReplyAction action = routeReply(reply, RadioModelId);
+    if (action.handler == QLatin1String("HandleUnknownReply")) {
+        HandleUnknownReply(reply.left(2));
+        return;
+    }
+    QString data = replyData(reply);
+    if (action.dropLastChar) data.chop(1);
+    invokeReplyHandler(action.handler, data);
+    if (action.thenMemoryGroupOff) {
+        invokeReplyHandler(QStringLiteral("MemoryGroupOff"), QString());
+        SendCatCommand(QStringLiteral("SC0;"));
+    }
+}
+
+void TForm1::registerReplyHandler(const QString& name, std::function<void(const QString&)> handler) {
+    m_replyHandlers.insert(name, std::move(handler));
+}
+
+void TForm1::invokeReplyHandler(const QString& name, const QString& data) {
+    if (name.isEmpty()) return;
+    const auto it = m_replyHandlers.constFind(name);
+    if (it != m_replyHandlers.cend()) (*it)(data);
+}

@@ -1,0 +1,175 @@
+#include "app/globals.h"
+#include "cat/cat_tables.h"
+#include "cat/poll_rules.h"
+#include "radio/radio_state.h"
+#include "support/form_fixture.h"
+#include "support/pty.h"
+
+#include <QCheckBox>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+using testsupport::FormTest;
+using testsupport::PtyPair;
+
+TEST(PollRules, PerModelTables) {
+    struct Case {
+        int model;
+        bool sMeter;
+        int interval;
+        QStringList init, meters;
+    };
+    const QStringList ft891Meters = {"EX1601;", "EX1602;", "EX1603;", "EX1604;", "EX1605;", "EX1606;"};
+    const Case cases[] = {
+        {310, true, 100, {"IF;"}, {}},
+        {462, true, 100, {}, {}},
+        {570, true, 100, {"IF;"}, {"RM8;"}},
+        {650, false, 100, {"IF;", "EX1615;", "EX0512;"}, ft891Meters},
+        {670, true, 100, {"IF;"}, {"RM8;"}},
+        {761, true, 100, {}, {"RM8;"}},
+        {800, true, 200, {}, {"RM8;"}},
+        {0, false, 100, {}, {}},
+        {582, true, 100, {}, {}},
+        {999, false, 100, {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pollrules::pollsSMeter(c.model), c.sMeter) << c.model;
+        EXPECT_EQ(pollrules::regularPollInterval(c.model), c.interval) << c.model;
+        EXPECT_EQ(pollrules::initRadioSettingsQueries(c.model), c.init) << c.model;
+        EXPECT_EQ(pollrules::meterSetupCommands(c.model), c.meters) << c.model;
+    }
+}
+
+class PowerAndPoll : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        createForm();
+        form->DbgYaesuLogCheckBox->setChecked(true);
+    }
+    // Every timer that sends to the radio, stopped, so the test drives each tick itself.
+    void stopRadioTimers() {
+        for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
+    }
+    // The poll's ticks as the radio sees them, one entry per tick.
+    QStringList pollTicks(PtyPair& radio, int ticks) {
+        QStringList out;
+        for (int i = 0; i < ticks; ++i) {
+            form->CatPollTimerTimer();
+            form->CatPollTimer->stop();
+            out << QString::fromLatin1(radio.readFor(3ms));
+        }
+        return out;
+    }
+};
+
+TEST_F(PowerAndPoll, OpeningPowersOnThenWatchesForTheFirstReply) {
+    PtyPair radio;
+    form->SerialComPortCombo->setPortText(radio.slavePath());
+    form->OpenRadioPort();
+    // The three "PS1;" go out inside the open, paced by recorded sleeps.
+    EXPECT_EQ(sleeper->sleeps(), std::vector<int>({1200, 100}));
+    EXPECT_EQ(form->CatPollTimer->interval(), 1000);
+    EXPECT_TRUE(form->CatPollTimer->isActive());
+    EXPECT_TRUE(form->PwrUpTimer->isActive());
+    EXPECT_EQ(form->PwrUpTimer->interval(), 100);
+    EXPECT_TRUE(AwaitingFirstReply);
+    EXPECT_TRUE(StatusSweepPending);
+    stopRadioTimers();
+    EXPECT_EQ(radio.readFor(30ms), "PS1;PS1;PS1;");
+
+    form->PwrUpTimerTimer();
+    form->CatPollTimerTimer();  // power-on mode: only "PS;"
+    form->CatPollTimer->stop();
+    EXPECT_EQ(radio.readFor(30ms), "PS;PS;");
+
+    radio.write("?;");  // any reply counts as the first
+    for (int i = 0; i < 50 && AwaitingFirstReply; ++i) radio.readFor(2ms);
+    EXPECT_FALSE(AwaitingFirstReply);
+    form->PwrUpTimerTimer();
+    EXPECT_FALSE(StatusSweepPending);
+    EXPECT_TRUE(form->UpdateRadioStatus_Timer->isActive());
+    EXPECT_EQ(form->UpdateRadioStatus_Timer->interval(), 5);
+    form->UpdateRadioStatus_Timer->stop();
+    form->PwrUpTimerTimer();  // nothing more to do
+    EXPECT_EQ(radio.readFor(20ms), "");
+}
+
+TEST_F(PowerAndPoll, SweepSendsTheQueriesOnePerTickThenTheModelSetUp) {
+    PtyPair radio;
+    openQuietRadio(radio);
+    RadioModelId = 650;
+    clearLog();
+    QStringList sent;
+    for (int tick = 0; tick < 44; ++tick) {
+        form->UpdateRadioStatus_TimerTimer();
+        EXPECT_EQ(form->UpdateRadioStatus_Timer->isActive(), tick < 43) << tick;
+        form->UpdateRadioStatus_Timer->stop();
+        sent << QString::fromLatin1(radio.readFor(2ms));
+    }
+    for (int i = 0; i < 43; ++i) EXPECT_EQ(sent[i].toStdString(), CatStartupQueries[size_t(i)]);
+    EXPECT_EQ(sent[43], "VX;IF;EX1615;EX0512;EX1601;EX1602;EX1603;EX1604;EX1605;EX1606;");
+    EXPECT_EQ(StatusSweepIndex, 0);
+    EXPECT_TRUE(logTexts().contains("SYS |Start InitRadioSettings()"));
+    EXPECT_EQ(logTexts().last(), "SYS | ... End InitRadioSettings()");
+}
+
+TEST_F(PowerAndPoll, RegularPollCountsItsTicks) {
+    PtyPair radio;
+    openQuietRadio(radio);
+    RadioModelId = 670;
+    form->CatPollTimer->setInterval(25);  // the model set-up's first tick is a regular one
+    const QStringList ticks = pollTicks(radio, 45);
+    for (int i = 0; i < 45; ++i) {
+        QString expected;
+        if (i % 22 == 0) expected += "FA;FB;";  // the first regular tick of the run, then every 22nd
+        if (i % 12 == 11) expected += "TX;";
+        expected += "RM8;";
+        EXPECT_EQ(ticks[i], expected) << "tick " << i;
+    }
+    EXPECT_EQ(form->CatPollTimer->interval(), 100);
+}
+
+TEST_F(PowerAndPoll, PollIntervalAndMetersFollowModelAndTransmitState) {
+    PtyPair radio;
+    openQuietRadio(radio);
+    PollFaFbCounter = 0;
+    RadioModelId = 800;
+    form->CatPollTimer->setInterval(25);
+    EXPECT_EQ(pollTicks(radio, 1), QStringList({"RM8;"}));
+    EXPECT_EQ(form->CatPollTimer->interval(), 200);
+    RadioModelId = 650;  // reports no S-meter
+    TransmitActive = true;
+    EXPECT_EQ(pollTicks(radio, 1), QStringList({"RM3;RM4;RM5;RM6;RM7;"}));
+    EXPECT_EQ(form->CatPollTimer->interval(), 100);
+}
+
+TEST_F(PowerAndPoll, PowerButtonSwitchesOffAndOn) {
+    PtyPair radio;
+    openQuietRadio(radio);
+    form->PwrButton->setColor(platform::colors::Green);
+    form->CatPollTimer->start();
+    RadioModelId = 670;
+    QStringList idCalls;
+    form->registerReplyHandler("HandleIdReply", [&](const QString& d) { idCalls << d; });
+    form->PwrButtonClick();
+    EXPECT_EQ(radio.readFor(20ms), "PS0;");
+    EXPECT_FALSE(form->CatPollTimer->isActive());
+    EXPECT_EQ(form->PwrButton->color(), platform::colors::Gray);
+    EXPECT_EQ(RadioModelId, 0);
+    EXPECT_EQ(idCalls, QStringList({"0"}));
+
+    form->PwrButtonClick();  // grey: power on again
+    EXPECT_EQ(radio.readFor(20ms), "PS1;PS1;PS1;");
+    EXPECT_EQ(sleeper->sleeps(), std::vector<int>({1200, 100}));
+    EXPECT_EQ(form->CatPollTimer->interval(), 1000);
+    EXPECT_TRUE(form->CatPollTimer->isActive());
+}
+
+TEST_F(PowerAndPoll, ClosedPortDropsThePollSilently) {
+    clearLog();
+    form->CatPollTimer->setInterval(100);
+    form->CatPollTimerTimer();
+    form->CatPollTimer->stop();
+    EXPECT_TRUE(logLines().isEmpty());
+}
