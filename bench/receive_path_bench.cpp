@@ -1,0 +1,74 @@
+// Replies per second through the whole receive path of the real window (offscreen): cut,
+// traffic log, EXT forward, pending events, dispatch. Run: build/bench/receive_path_bench
+#include "app/form1.h"
+#include "app/globals.h"
+#include "platform/services.h"
+#include "support/scripted_port.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// What the radio sends during a session: the sweep's answers, the poll's meters, both VFOs,
+// transmit state and status.
+const QByteArray kMix =
+    "AC000;AG0128;AI1;BI0;BP00000;CO00000;FA014074000;FB007074000;FN0;FS0;GT00;ID0670;IS0+0000;"
+    "KP20;KR0;KS020;LK0;MD02;MG050;ML0001;NA00;NB00;NL0001;NR00;PC100;PL050;PR00;PS1;PA00;RA00;"
+    "RG0255;RL001;SH0010;SQ0000;ST0;TX0;VX0;RM8120000;RM8121000;TX0;FA014074000;FB007074000;"
+    "IF001014074000+000000200000;RM8119000;RM8118000;";
+
+int countReplies(const QByteArray& b) { return int(b.count(';')); }
+
+void receivePath(benchmark::State& state, bool logging) {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    platform::services().makeSerialPort = [n = 0](QObject* parent) mutable -> platform::SerialPort* {
+        return n++ == 0 ? new testsupport::ScriptedSerialPort(parent) : new platform::SerialPort(parent);
+    };
+    struct NoSleep : platform::Sleeper {
+        void sleepMs(int) override {}
+    };
+    platform::services().sleeper = std::make_shared<NoSleep>();
+    TForm1 form;
+    Form1 = &form;
+    form.FormCreate();
+    form.show();
+    form.SerComm->open();
+    for (QTimer* t : {form.PwrUpTimer, form.CatPollTimer, form.UpdateRadioStatus_Timer}) t->stop();
+    form.DbgYaesuLogCheckBox->setChecked(logging);
+    auto* port = static_cast<testsupport::ScriptedSerialPort*>(form.SerComm);
+    const int perRound = countReplies(kMix);
+    int rounds = 0;
+    for (auto _ : state) {
+        port->feed(kMix);
+        port->written.clear();
+        // A real log is cleared now and then; an ever-growing one would measure the box.
+        if (++rounds % 200 == 0) form.CommLog->clear();
+    }
+    state.counters["replies/s"] =
+        benchmark::Counter(double(state.iterations()) * perRound, benchmark::Counter::kIsRate);
+    Form1 = nullptr;
+    platform::resetServices();
+}
+
+void BM_ReceivePath_LoggingOff(benchmark::State& s) { receivePath(s, false); }
+void BM_ReceivePath_LoggingOn(benchmark::State& s) { receivePath(s, true); }
+BENCHMARK(BM_ReceivePath_LoggingOff)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReceivePath_LoggingOn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
