@@ -19,6 +19,9 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QRadioButton;
+class QButtonGroup;
+class QUdpSocket;
 
 namespace platform {
 class SerialPort;
@@ -88,6 +91,29 @@ public:
     void SendMeterSetup();
     void CatPollTimerTimer();
 
+    // --- settings and shut-down (app/) ---
+    void LoadSettings();
+    void SaveSettings();
+    QString EncryptQrzPassword(const QString& clear);
+    QString DecryptQrzPassword(const QString& stored);
+    void FormClose();
+
+    // --- log book (logbook/) ---
+    void InitLogGrid();
+    void LoadLogBookFile();
+    void SaveLogBookFile();
+    void SaveLogGridCsv(const QString& path);
+    void LoadWsjtLogFile();
+    void SetupWsjtxMulticast();
+    void WsjtEnableCheckBoxClick();
+
+    // --- memory channels (memory/) ---
+    QString MemoryChannelCode(int n);
+    void ResetMemoryRow(int row);
+    void InitMemoryGrid();
+    void LoadMemoryGridCsv(bool askUser);
+    void SaveMemoryGridCsv(bool askUser);
+
     // --- reply fields (radio/) ---
     int ParseIntField(const QString& text);
     void HandleUnknownReply(const QString& prefix);
@@ -152,6 +178,36 @@ public:
     QComboBox* cbxVclStyles = nullptr;
     QTableWidget* CwKeyerMemGrid = nullptr;
 
+    // Station and operator (settings "User_Info")
+    QLineEdit *LogBookMyCallEdit, *OperatorEdit, *RigEdit, *AntennaEdit, *LogbookGridEdit, *MyCountyEdit,
+        *MyStateEdit;
+    // User CAT keys (settings "User_Custom"), index 0..4 for USR 1..5
+    QCheckBox* UsrCheckBox[5];
+    QLineEdit* UsrButtonCaptionEdit[5];
+    QLineEdit* UsrButtonCommandEdit[5];
+    QCheckBox* DistanceCheckBox = nullptr;
+    // Voice memories (settings "VoiceMemButtons"): captions and the operation Record/Verify/Send
+    QLineEdit* MsgCaptionEdit[5];
+    QButtonGroup* RadioGroup1 = nullptr;
+    // WSJT-X link (settings "WsjtxUdp")
+    QLineEdit* WsjtxPortEdit = nullptr;
+    QLineEdit* AdvIPEdit1 = nullptr;
+    QCheckBox* WsjtEnableCheckBox = nullptr;
+    QPlainTextEdit* WsjtLogMemo = nullptr;
+    QUdpSocket* WsjtxListener = nullptr;
+    // Display dimmer (settings "DimmerSettings"): the last dimmer command text
+    QLineEdit* DimmerEdit = nullptr;
+
+    // Log book
+    QTableWidget* LogGrid = nullptr;
+    QLineEdit* LoggedQSOsEdit = nullptr;  // "Logged:" on the Log Book tab
+    QLineEdit* QsoCountEdit = nullptr;    // "Num QSO's:" on the Maps tab
+    int NextLogRow = 1;
+    int LoggedQsoCount = 0;
+
+    // Memory channels
+    QTableWidget* MemoryGrid = nullptr;
+
     // The radio's bytes not yet cut into replies.
     QByteArray RadioRxBuffer;
 
@@ -163,6 +219,9 @@ private:
     QWidget* buildPresetsTab();
     QWidget* buildCwSettingsTab();
     QWidget* buildMapsTab();
+    QWidget* buildLogBookTab();
+    QWidget* buildMemoryTab();
+    QWidget* buildVoiceMemTab();
     void createTimers();
     void createPorts();
     void wireHandlers();

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,13 +86,13 @@ void TForm1::buildWindow() {
     PresetsTab = buildPresetsTab();
     MetersTab = buildMetersTab();
     SerCommsTab = buildSerialCommsTab();
-    MemoryTab = blank();
-    VoiceMemTab = blank();
+    MemoryTab = buildMemoryTab();
+    VoiceMemTab = buildVoiceMemTab();
     CwSettingsTab = buildCwSettingsTab();
     MicSettings = blank();
     OperationInfoTab = blank();
     PotaSpotsTab = blank();
-    LogBookTab = blank();
+    LogBookTab = buildLogBookTab();
     MapSheet = buildMapsTab();
     SpectrumScope = blank();
 
@@ -280,20 +282,133 @@ QWidget* TForm1::buildSerialCommsTab() {
 QWidget* TForm1::buildPresetsTab() {
     auto* tab = new QWidget(PageControl1);
     auto* outer = new QHBoxLayout(tab);
-    auto* keys = new QGroupBox(QStringLiteral("Map API's"), tab);
-    auto* kl = new QVBoxLayout(keys);
-    KeyGrid = new QTableWidget(1, 2, keys);
+
+    auto* left = new QVBoxLayout;
+    auto* station = new QGroupBox(QStringLiteral("Station"), tab);
+    auto* sf = new QFormLayout(station);
+    const std::pair<QLineEdit**, const char*> fields[] = {
+        {&LogBookMyCallEdit, "Station Call:"}, {&OperatorEdit, "Operator Call:"}, {&RigEdit, "Rig:"},
+        {&AntennaEdit, "Antenna:"},           {&LogbookGridEdit, "My Grid:"},    {&MyCountyEdit, "County:"},
+        {&MyStateEdit, "State:"}};
+    for (const auto& [edit, caption] : fields) {
+        *edit = new QLineEdit(station);
+        sf->addRow(QString::fromLatin1(caption), *edit);
+    }
+    left->addWidget(station);
+
+    auto* keys = new QGroupBox(QStringLiteral("User CAT Keys"), tab);
+    auto* kg = new QGridLayout(keys);
+    kg->addWidget(new QLabel(QStringLiteral("Caption"), keys), 0, 1);
+    kg->addWidget(new QLabel(QStringLiteral("CAT Command"), keys), 0, 2);
+    for (int i = 0; i < 5; ++i) {
+        UsrCheckBox[i] = new QCheckBox(QStringLiteral("Show USR %1").arg(i + 1), keys);
+        UsrButtonCaptionEdit[i] = new QLineEdit(QStringLiteral("USR %1").arg(i + 1), keys);
+        UsrButtonCommandEdit[i] = new QLineEdit(keys);
+        kg->addWidget(UsrCheckBox[i], i + 1, 0);
+        kg->addWidget(UsrButtonCaptionEdit[i], i + 1, 1);
+        kg->addWidget(UsrButtonCommandEdit[i], i + 1, 2);
+    }
+    left->addWidget(keys);
+    left->addStretch();
+    outer->addLayout(left, 1);
+
+    auto* middle = new QVBoxLayout;
+    auto* wsjt = new QGroupBox(QStringLiteral("WSJT-x UDP"), tab);
+    auto* wf = new QFormLayout(wsjt);
+    WsjtxPortEdit = new QLineEdit(QStringLiteral("13626"), wsjt);
+    AdvIPEdit1 = new QLineEdit(QStringLiteral("127.0.0.1"), wsjt);
+    WsjtEnableCheckBox = new QCheckBox(QStringLiteral("Enable WSJT-x UDP"), wsjt);
+    wf->addRow(QStringLiteral("UDP Port:"), WsjtxPortEdit);
+    wf->addRow(QStringLiteral("Multicast Address:"), AdvIPEdit1);
+    wf->addRow(WsjtEnableCheckBox);
+    middle->addWidget(wsjt);
+
+    auto* keysGroup = new QGroupBox(QStringLiteral("Map API's"), tab);
+    auto* kl = new QVBoxLayout(keysGroup);
+    KeyGrid = new QTableWidget(1, 2, keysGroup);
     KeyGrid->horizontalHeader()->setVisible(false);
     KeyGrid->verticalHeader()->setVisible(false);
     kl->addWidget(KeyGrid);
-    outer->addWidget(keys, 1);
+    middle->addWidget(keysGroup, 1);
+    outer->addLayout(middle, 1);
 
+    auto* right = new QVBoxLayout;
     auto* look = new QGroupBox(QStringLiteral("Style"), tab);
     auto* ll = new QVBoxLayout(look);
     cbxVclStyles = new QComboBox(look);
     ll->addWidget(cbxVclStyles);
-    ll->addStretch();
-    outer->addWidget(look, 0, Qt::AlignTop);
+    right->addWidget(look);
+    auto* dimmer = new QGroupBox(QStringLiteral("Display Dimmer"), tab);
+    auto* dl = new QFormLayout(dimmer);
+    DimmerEdit = new QLineEdit(dimmer);
+    DimmerEdit->setReadOnly(true);
+    dl->addRow(QStringLiteral("Command:"), DimmerEdit);
+    right->addWidget(dimmer);
+    right->addStretch();
+    outer->addLayout(right, 0);
+    return tab;
+}
+
+QWidget* TForm1::buildLogBookTab() {
+    auto* tab = new QWidget(PageControl1);
+    auto* outer = new QVBoxLayout(tab);
+    LogGrid = new QTableWidget(2, 17, tab);
+    LogGrid->horizontalHeader()->setVisible(false);
+    LogGrid->verticalHeader()->setVisible(false);
+    outer->addWidget(LogGrid, 3);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Logged:"), tab));
+    LoggedQSOsEdit = new QLineEdit(QStringLiteral("0"), tab);
+    LoggedQSOsEdit->setReadOnly(true);
+    LoggedQSOsEdit->setMaximumWidth(80);
+    row->addWidget(LoggedQSOsEdit);
+    row->addStretch();
+    outer->addLayout(row);
+    auto* wsjt = new QGroupBox(QStringLiteral("WSJT-x Log"), tab);
+    auto* wl = new QVBoxLayout(wsjt);
+    WsjtLogMemo = new QPlainTextEdit(wsjt);
+    WsjtLogMemo->setReadOnly(true);
+    WsjtLogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    wl->addWidget(WsjtLogMemo);
+    outer->addWidget(wsjt, 1);
+    return tab;
+}
+
+QWidget* TForm1::buildMemoryTab() {
+    auto* tab = new QWidget(PageControl1);
+    auto* outer = new QHBoxLayout(tab);
+    MemoryGrid = new QTableWidget(118, 10, tab);
+    MemoryGrid->horizontalHeader()->setVisible(false);
+    MemoryGrid->verticalHeader()->setVisible(false);
+    MemoryGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MemoryGrid->verticalHeader()->setDefaultSectionSize(28);
+    outer->addWidget(MemoryGrid, 1);
+    return tab;
+}
+
+QWidget* TForm1::buildVoiceMemTab() {
+    auto* tab = new QWidget(PageControl1);
+    auto* outer = new QHBoxLayout(tab);
+    auto* captions = new QGroupBox(QStringLiteral("Voice Memory Captions"), tab);
+    auto* cf = new QFormLayout(captions);
+    for (int i = 0; i < 5; ++i) {
+        MsgCaptionEdit[i] = new QLineEdit(captions);
+        cf->addRow(QStringLiteral("MSG %1:").arg(i + 1), MsgCaptionEdit[i]);
+    }
+    outer->addWidget(captions);
+    auto* op = new QGroupBox(QStringLiteral("Operation"), tab);
+    auto* ol = new QVBoxLayout(op);
+    RadioGroup1 = new QButtonGroup(op);
+    const char* items[] = {"Record", "Verify", "Send"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QRadioButton(QString::fromLatin1(items[i]), op);
+        RadioGroup1->addButton(b, i);
+        ol->addWidget(b);
+    }
+    RadioGroup1->button(1)->setChecked(true);
+    ol->addStretch();
+    outer->addWidget(op);
+    outer->addStretch();
     return tab;
 }
 
@@ -317,6 +432,14 @@ QWidget* TForm1::buildMapsTab() {
     row->addWidget(new QLabel(QStringLiteral("Map Service:"), tab));
     MapServiceCombo = new QComboBox(tab);
     row->addWidget(MapServiceCombo);
+    row->addSpacing(20);
+    row->addWidget(new QLabel(QStringLiteral("Num QSO's:"), tab));
+    QsoCountEdit = new QLineEdit(QStringLiteral("0"), tab);
+    QsoCountEdit->setReadOnly(true);
+    QsoCountEdit->setMaximumWidth(80);
+    row->addWidget(QsoCountEdit);
+    DistanceCheckBox = new QCheckBox(QStringLiteral("Distance in Miles"), tab);
+    row->addWidget(DistanceCheckBox);
     row->addStretch();
     outer->addLayout(row);
     outer->addStretch();
