@@ -38,6 +38,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     createPorts();
     wireHandlers();
     loadApiKeyTable();
+    // Timers that run from the window's creation.
+    PwrUpTimer->start();
+    TimeSyncIntvlTimer->start();
 }
 
 TForm1::~TForm1() {
@@ -129,6 +132,10 @@ void TForm1::wireHandlers() {
     connectGuarded(CatPollTimer, &QTimer::timeout, this, [this] { CatPollTimerTimer(); });
     connectGuarded(PwrButton, &QPushButton::clicked, this, [this] { PwrButtonClick(); });
 
+    connectGuarded(ClrMemoButton, &QPushButton::clicked, this, [this] { ClrMemoButtonClick(); });
+    connectGuarded(SaveLogButton, &QPushButton::clicked, this, [this] { SaveLogButtonClick(); });
+    connectGuarded(cbxVclStyles, &QComboBox::activated, this, [this] { cbxVclStylesChange(); });
+
     // Free-form command: Enter in the field presses "Send", the tab's default button.
     connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connectGuarded(LabeledEdit1, &QLineEdit::returnPressed, this, [this] { Button1Click(); });
@@ -196,11 +203,10 @@ void TForm1::FormCreate() {
     LogVersionBanner();
     ProgramFolder = platform::executableFolder();
     FillStyleList();
+    // Opens the stored ports: the radio's power-on commands are the first bytes it gets,
+    // before the message loop runs.
+    LoadSettings();
     setupKeyerMemoryGrid();
-
-    // Timers that run from the start.
-    PwrUpTimer->start();
-    TimeSyncIntvlTimer->start();
 }
 
 void TForm1::setRadioControlsVisible(bool visible) {

@@ -19,6 +19,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QCloseEvent;
 class QRadioButton;
 class QButtonGroup;
 class QUdpSocket;
@@ -97,6 +98,9 @@ public:
     QString EncryptQrzPassword(const QString& clear);
     QString DecryptQrzPassword(const QString& stored);
     void FormClose();
+    void ClrMemoButtonClick();
+    void SaveLogButtonClick();
+    void cbxVclStylesChange();
 
     // --- log book (logbook/) ---
     void InitLogGrid();
@@ -157,7 +161,7 @@ public:
     QLineEdit* SyncIntervalEdit = nullptr;
     QLabel* GpsTimeLabel = nullptr;
     QGroupBox* GridSqGroup = nullptr;
-    QPushButton *ClrLogButton, *SaveLogButton;
+    QPushButton *ClrMemoButton, *SaveLogButton;
 
     // Radio Control tab: what needs an open radio port
     platform::ToggleButton *PwrButton, *VoxButton, *TnrButton, *TuneButton, *TransmitOnButton;
@@ -211,6 +215,9 @@ public:
     // The radio's bytes not yet cut into replies.
     QByteArray RadioRxBuffer;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildWindow();
     QWidget* buildRadioControlTab();
@@ -239,6 +246,7 @@ private:
 
     QHash<QString, std::function<void(const QString&)>> m_replyHandlers;
     bool m_inRadioRx = false;
+    bool m_closed = false;  // the close sequence runs once
     bool m_rxOverflowReported = false;
 };
 

@@ -269,10 +269,10 @@ QWidget* TForm1::buildSerialCommsTab() {
     Button1 = new QPushButton(QStringLiteral("Send"), tab);
     Button1->setDefault(true);
     free->addWidget(Button1);
-    ClrLogButton = new QPushButton(QStringLiteral("CLR Log"), tab);
+    ClrMemoButton = new QPushButton(QStringLiteral("CLR Log"), tab);
     SaveLogButton = new QPushButton(QStringLiteral("Save Log"), tab);
     free->addSpacing(20);
-    free->addWidget(ClrLogButton);
+    free->addWidget(ClrMemoButton);
     free->addWidget(SaveLogButton);
     right->addLayout(free);
     outer->addLayout(right, 1);

@@ -5,6 +5,7 @@
 #include "logbook/service_api_keys.h"
 #include "platform/device_watcher.h"
 #include "platform/exception_guard.h"
+#include "platform/quit_signals.h"
 
 #include <QApplication>
 #include <memory>
@@ -46,6 +47,9 @@ int runProgram(int argc, char** argv) {
         OKRightDlg2 = new TOKRightDlg2(Form1);
         PotaSpotsForm = new TPotaSpotsForm(Form1);
         Form1->DeviceWatcher->startScanning();
+        platform::onQuitSignal([] {
+            if (Form1) Form1->close();
+        });
         SplashScreenDlg->show();  // modeless: the program does not wait for it
         QApplication::exec();
         form1.reset();

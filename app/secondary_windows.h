@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPushButton;
+
 // The program's secondary windows. Each is created once at start-up, hidden, and lives
 // until the program ends; their contents arrive with the features they serve.
 
@@ -15,6 +18,10 @@ class TSplashScreenDlg : public QDialog {  // about box
     Q_OBJECT
 public:
     explicit TSplashScreenDlg(QWidget* parent = nullptr);
+    void FormCreate();
+    void OKBtnClick();
+    QLabel* Label1 = nullptr;
+    QPushButton* OKBtn = nullptr;
 };
 
 class TForm3 : public QDialog {  // HamDB call-sign look-up

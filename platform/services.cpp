@@ -3,6 +3,7 @@
 #include "platform/serial_port.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
 
@@ -26,6 +27,9 @@ public:
     }
     void showException(const QString& text) override {
         QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
+    }
+    QString getSaveFileName(const QString& title, const QString& proposedPath) override {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, proposedPath);
     }
 };
 

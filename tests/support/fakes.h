@@ -46,6 +46,13 @@ class RecordingDialogs : public platform::DialogService {
 public:
     void showMessage(const QString& text) override { messages << text; }
     void showException(const QString& text) override { exceptions << text; }
+    // Answers the next save dialog with this path (empty: the user cancels).
+    QString getSaveFileName(const QString& title, const QString&) override {
+        saveTitles << title;
+        return nextSavePath;
+    }
+    QString nextSavePath;
+    QStringList saveTitles;
     QStringList messages;
     QStringList exceptions;
 };

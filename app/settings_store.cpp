@@ -1,0 +1,236 @@
+// The settings kept between runs: read once at start-up, written once at close.
+#include "app/form1.h"
+#include "app/globals.h"
+#include "cat/traffic_log.h"
+#include "platform/cipher.h"
+#include "platform/serial_port.h"
+#include "platform/settings_file.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QAbstractButton>
+#include <QStyleFactory>
+
+namespace {
+
+// Reads one subkey's values; a value that is missing or not of its type is skipped with a
+// warning naming it, so one bad value never costs the settings after it.
+class SettingsReader {
+public:
+    SettingsReader(QSettings& s, TForm1& form, QString group) : m_s(s), m_form(form), m_group(std::move(group)) {
+        m_s.beginGroup(m_group);
+    }
+    ~SettingsReader() { m_s.endGroup(); }
+    bool has(const QString& name) const { return m_s.contains(name); }
+    // A missing text reads as empty.
+    QString text(const QString& name) const { return m_s.value(name).toString(); }
+    std::optional<int> integer(const QString& name) const { return check(name, platform::settingInt(m_s.value(name))); }
+    std::optional<bool> boolean(const QString& name) const { return check(name, platform::settingBool(m_s.value(name))); }
+
+private:
+    template <class T>
+    std::optional<T> check(const QString& name, std::optional<T> v) const {
+        if (!v)
+            m_form.WriteTrafficLogLine(LogSys, LogWarning,
+                                       QStringLiteral("Settings: %1/%2 could not be read, kept as it was").arg(m_group, name));
+        return v;
+    }
+    QSettings& m_s;
+    TForm1& m_form;
+    QString m_group;
+};
+
+void applyStyleNamed(const QString& name) {
+    if (!name.isEmpty()) QApplication::setStyle(name);
+}
+
+}  // namespace
+
+void TForm1::LoadSettings() {
+    auto settings = platform::openSettings();
+    QSettings& s = *settings;
+    const QStringList groups = s.childGroups();
+    if (groups.isEmpty()) return;  // first run: every design value stays, no port is opened
+    auto section = [&](const QString& name, const std::function<void(SettingsReader&)>& read) {
+        if (!groups.contains(name)) return;
+        SettingsReader r(s, *this, name);
+        read(r);
+    };
+
+    section(QStringLiteral("FormInfo"), [&](SettingsReader& r) {
+        QRect g = geometry();
+        if (auto v = r.integer(QStringLiteral("Top"))) g.moveTop(*v);
+        if (auto v = r.integer(QStringLiteral("Left"))) g.moveLeft(*v);
+        if (auto v = r.integer(QStringLiteral("Height"))) g.setHeight(*v);
+        if (auto v = r.integer(QStringLiteral("Width"))) g.setWidth(*v);
+        setGeometry(g);
+        if (auto v = r.integer(QStringLiteral("StyleIndex")); v && *v >= 0 && *v < cbxVclStyles->count()) {
+            cbxVclStyles->setCurrentIndex(*v);
+            applyStyleNamed(cbxVclStyles->currentText());
+        }
+    });
+    section(QStringLiteral("User_Info"), [&](SettingsReader& r) {
+        const std::pair<const char*, QLineEdit*> fields[] = {
+            {"MyCall", LogBookMyCallEdit}, {"Operator", OperatorEdit},  {"Rig", RigEdit},        {"Antenna", AntennaEdit},
+            {"MyGrid", LogbookGridEdit},   {"MyCounty", MyCountyEdit}, {"MyState", MyStateEdit}};
+        for (const auto& [name, edit] : fields) edit->setText(r.text(QString::fromLatin1(name)));
+    });
+    section(QStringLiteral("User_Custom"), [&](SettingsReader& r) {
+        for (int i = 0; i < 5; ++i) {
+            if (auto v = r.boolean(QStringLiteral("Usr%1ButtonEnabled").arg(i + 1))) UsrCheckBox[i]->setChecked(*v);
+            UsrButtonCaptionEdit[i]->setText(r.text(QStringLiteral("Usr%1Caption").arg(i + 1)));
+            UsrButtonCommandEdit[i]->setText(r.text(QStringLiteral("User%1Command").arg(i + 1)));
+        }
+        if (r.has(QStringLiteral("DistanceInMiles")))
+            if (auto v = r.boolean(QStringLiteral("DistanceInMiles"))) DistanceCheckBox->setChecked(*v);
+    });
+    section(QStringLiteral("VoiceMemButtons"), [&](SettingsReader& r) {
+        for (int i = 0; i < 5; ++i) MsgCaptionEdit[i]->setText(r.text(QStringLiteral("Usr%1Caption").arg(i + 1)));
+        // Only "Send" is remembered; "Record" comes back as "Verify", so a restart never
+        // starts in recording.
+        if (r.has(QStringLiteral("VoiceMemSend")))
+            if (auto v = r.boolean(QStringLiteral("VoiceMemSend"))) RadioGroup1->button(*v ? 2 : 1)->setChecked(true);
+    });
+    section(QStringLiteral("WsjtxUdp"), [&](SettingsReader& r) {
+        // Port and group first: ticking the box starts the listener with them.
+        if (auto v = r.integer(QStringLiteral("LocalPort"))) WsjtxPortEdit->setText(QString::number(*v));
+        AdvIPEdit1->setText(r.text(QStringLiteral("RemoteIP")));
+        if (auto v = r.boolean(QStringLiteral("EnableWsjtx"))) WsjtEnableCheckBox->setChecked(*v);
+    });
+
+    struct StoredPort {
+        const char* group;
+        const char* nameValue;
+        const char* baudValue;
+        platform::PortNameCombo* combo;
+        QComboBox* baud;
+        void (TForm1::*open)();
+    };
+    const StoredPort ports[] = {
+        {"Radio_Serial", "SerCommPort", "SerCommBaudrate", SerialComPortCombo, BaudRateCombo, &TForm1::OpenRadioPort},
+        {"GPS_Serial", "GpsSerCommPort", "GpsSerCommBaudrate", GpsSerPortCombo, GpsSerBaudRateCombo, &TForm1::OpenGpsPort},
+        {"EXT_Serial", "ExtSerCommPort", "ExtSerCommBaudrate", ExtCatSerPortCombo, ExtSerBaudRateCombo, &TForm1::OpenExtPort},
+        {"SDR_Serial", "SdrSerCommPort", "SdrSerCommBaudrate", SdrCatSerPortCombo, SdrSerBaudRateCombo, &TForm1::OpenSdrPort},
+    };
+    for (const StoredPort& p : ports) {
+        section(QString::fromLatin1(p.group), [&](SettingsReader& r) {
+            const QString name = r.text(QString::fromLatin1(p.nameValue));
+            if (name.isEmpty()) {
+                p.combo->setPortText(QStringLiteral("<sel port>"));
+            } else {
+                p.combo->setPortText(name);
+                if (auto v = r.integer(QString::fromLatin1(p.baudValue)); v && *v >= 0 && *v < p.baud->count())
+                    p.baud->setCurrentIndex(*v);
+                if (p.combo == SerialComPortCombo)
+                    if (auto v = r.boolean(QStringLiteral("SerCommRTS"))) FlowCtrlCheckBox->setChecked(*v);
+                (this->*p.open)();
+            }
+            if (p.combo == GpsSerPortCombo)
+                if (auto v = r.integer(QStringLiteral("GpsSyncInterval"))) SyncIntervalEdit->setText(QString::number(*v));
+        });
+    }
+    section(QStringLiteral("DimmerSettings"), [&](SettingsReader& r) {
+        DimmerEdit->setText(r.text(QStringLiteral("DimmerValue")));
+        SendCatCommand(DimmerEdit->text());
+    });
+    section(QStringLiteral("CallLookup"), [&](SettingsReader& r) {
+        QrzUserName = r.text(QStringLiteral("QRZ_User"));
+        if (QrzUserName.isEmpty()) return;
+        const QString stored = r.text(QStringLiteral("QRZ_Pwd"));
+        if (stored.isEmpty()) return;
+        const QString clear = DecryptQrzPassword(stored);
+        if (clear.isEmpty())
+            WriteTrafficLogLine(LogSys, LogWarning,
+                                QStringLiteral("Settings: the stored QRZ password does not decrypt and was dropped"));
+        QrzPassword = clear;
+    });
+}
+
+void TForm1::SaveSettings() {
+    auto settings = platform::openSettings();
+    QSettings& s = *settings;
+    auto group = [&](const QString& name, const std::function<void()>& write) {
+        s.beginGroup(name);
+        write();
+        s.endGroup();
+    };
+    // An edit that does not hold a whole number is skipped, keeping its stored value: the
+    // rest is still saved and the window still closes.
+    auto writeInteger = [&](const QString& name, const QString& text) {
+        bool ok = false;
+        const int v = text.trimmed().toInt(&ok);
+        if (ok) s.setValue(name, v);
+        else WriteTrafficLogLine(LogSys, LogWarning,
+                                 QStringLiteral("Settings: %1/%2 (\"%3\") is not a number and was not saved")
+                                     .arg(s.group(), name, text));
+    };
+
+    group(QStringLiteral("FormInfo"), [&] {
+        const QRect g = geometry();
+        s.setValue(QStringLiteral("Top"), g.top());
+        s.setValue(QStringLiteral("Left"), g.left());
+        s.setValue(QStringLiteral("Height"), g.height());
+        s.setValue(QStringLiteral("Width"), g.width());
+        s.setValue(QStringLiteral("StyleIndex"), cbxVclStyles->currentIndex());
+    });
+    group(QStringLiteral("User_Info"), [&] {
+        const std::pair<const char*, QLineEdit*> fields[] = {
+            {"MyCall", LogBookMyCallEdit}, {"Operator", OperatorEdit},  {"Rig", RigEdit},        {"Antenna", AntennaEdit},
+            {"MyGrid", LogbookGridEdit},   {"MyCounty", MyCountyEdit}, {"MyState", MyStateEdit}};
+        for (const auto& [name, edit] : fields) s.setValue(QString::fromLatin1(name), edit->text());
+    });
+    group(QStringLiteral("User_Custom"), [&] {
+        for (int i = 0; i < 5; ++i) {
+            s.setValue(QStringLiteral("Usr%1ButtonEnabled").arg(i + 1), UsrCheckBox[i]->isChecked());
+            s.setValue(QStringLiteral("Usr%1Caption").arg(i + 1), UsrButtonCaptionEdit[i]->text());
+            s.setValue(QStringLiteral("User%1Command").arg(i + 1), UsrButtonCommandEdit[i]->text());
+        }
+        s.setValue(QStringLiteral("DistanceInMiles"), DistanceCheckBox->isChecked());
+    });
+    group(QStringLiteral("VoiceMemButtons"), [&] {
+        for (int i = 0; i < 5; ++i) s.setValue(QStringLiteral("Usr%1Caption").arg(i + 1), MsgCaptionEdit[i]->text());
+        s.setValue(QStringLiteral("VoiceMemSend"), RadioGroup1->checkedId() == 2);
+    });
+    group(QStringLiteral("WsjtxUdp"), [&] {
+        writeInteger(QStringLiteral("LocalPort"), WsjtxPortEdit->text());
+        s.setValue(QStringLiteral("EnableWsjtx"), WsjtEnableCheckBox->isChecked());
+        s.setValue(QStringLiteral("RemoteIP"), AdvIPEdit1->text());
+    });
+    group(QStringLiteral("DimmerSettings"), [&] { s.setValue(QStringLiteral("DimmerValue"), DimmerEdit->text()); });
+
+    // An open port is stored by name and baud index; a closed one as no port.
+    auto writePort = [&](const char* nameValue, const char* baudValue, platform::SerialPort* port) {
+        const bool open = port->isOpen();
+        s.setValue(QString::fromLatin1(nameValue), open ? port->portName() : QString());
+        s.setValue(QString::fromLatin1(baudValue), open ? port->baudIndex() : -1);
+        return open;
+    };
+    group(QStringLiteral("Radio_Serial"), [&] {
+        const bool open = writePort("SerCommPort", "SerCommBaudrate", SerComm);
+        s.setValue(QStringLiteral("SerCommRTS"), open && FlowCtrlCheckBox->isChecked());
+    });
+    group(QStringLiteral("GPS_Serial"), [&] {
+        writePort("GpsSerCommPort", "GpsSerCommBaudrate", GpsSerComm);
+        writeInteger(QStringLiteral("GpsSyncInterval"), SyncIntervalEdit->text());
+    });
+    group(QStringLiteral("EXT_Serial"), [&] { writePort("ExtSerCommPort", "ExtSerCommBaudrate", ExtSerComm); });
+    group(QStringLiteral("SDR_Serial"), [&] { writePort("SdrSerCommPort", "SdrSerCommBaudrate", SdrSerComm); });
+    group(QStringLiteral("CallLookup"), [&] {
+        s.setValue(QStringLiteral("QRZ_User"), QrzUserName);
+        s.setValue(QStringLiteral("QRZ_Pwd"), QrzPassword.isEmpty() ? QString() : EncryptQrzPassword(QrzPassword));
+    });
+
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Settings could not be written to ") + s.fileName());
+    platform::restrictSettingsFile(s);
+}
+
+QString TForm1::EncryptQrzPassword(const QString& clear) { return platform::encryptToHex(clear, QrzUserName); }
+
+QString TForm1::DecryptQrzPassword(const QString& stored) {
+    return platform::decryptFromHex(stored, QrzUserName).value_or(QString());
+}

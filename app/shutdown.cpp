@@ -1,0 +1,62 @@
+// Closing the main window, and the traffic log's and style list's commands.
+#include "app/form1.h"
+#include "cat/traffic_log.h"
+#include "platform/data_folder.h"
+#include "platform/exception_guard.h"
+#include "platform/grid_csv.h"
+#include "platform/serial_port.h"
+#include "platform/services.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QStyle>
+#include <QTextStream>
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    platform::guarded([&] { FormClose(); });
+    // Whatever failed was reported; the user is never trapped in a window that will not close.
+    event->accept();
+}
+
+void TForm1::FormClose() {
+    if (m_closed) return;
+    m_closed = true;
+    platform::ensureDataFolder();  // normally made at start-up; it may have been removed since
+    QSaveFile keys(platform::dataFolderPath() + QStringLiteral("/API_Key"));
+    if (!keys.open(QIODevice::WriteOnly) || keys.write(platform::writeGridCsv(platform::gridRows(KeyGrid))) < 0 ||
+        !keys.commit())
+        WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Map API keys could not be saved to ") + keys.fileName());
+    SaveSettings();
+    // A client on the EXT or SDR port may have keyed the radio; once the radio port is
+    // closed their fail-safe "TX0;" could not reach it any more.
+    if (SerComm->isOpen() && (ExtSerComm->isOpen() || SdrSerComm->isOpen())) FailSafeUnkey();
+    SerComm->close();
+    ExtSerComm->close();
+    GpsSerComm->close();
+    SdrSerComm->close();
+}
+
+void TForm1::ClrMemoButtonClick() { CommLog->clear(); }
+
+void TForm1::SaveLogButtonClick() {
+    const QString path = platform::services().dialogs->getSaveFileName(QString(), QString());
+    if (path.isEmpty()) return;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw std::runtime_error(("Cannot create file \"" + path + "\". " + f.errorString()).toStdString());
+    f.write(CommLog->toPlainText().toUtf8());
+    f.write("\n");
+    if (!f.commit()) throw std::runtime_error(("Cannot write file \"" + path + "\". " + f.errorString()).toStdString());
+    CommLog->clear();
+}
+
+void TForm1::cbxVclStylesChange() {
+    // The first entry cannot be chosen from the list, only restored from the settings.
+    if (cbxVclStyles->currentIndex() == 0) return;
+    if (!QApplication::setStyle(cbxVclStyles->currentText()))
+        throw std::runtime_error(("Style '" + cbxVclStyles->currentText() + "' not found").toStdString());
+}

@@ -1,0 +1,230 @@
+#include "app/globals.h"
+#include "platform/settings_file.h"
+#include "support/form_fixture.h"
+#include "support/pty.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QAbstractButton>
+
+using namespace std::chrono_literals;
+using testsupport::FormTest;
+using testsupport::PtyPair;
+
+class SettingsStore : public FormTest {
+protected:
+    // Closes the window the way the user does, then starts a fresh one on the same folders.
+    void restart() {
+        form->FormClose();
+        form.reset();
+        QrzUserName.clear();
+        QrzPassword.clear();
+        createForm();
+    }
+    QString settingsPath() const { return m_home.path() + "/config/PordanSystems/VEXO.conf"; }
+    QByteArray settingsText() const {
+        QFile f(settingsPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeSettings(const QList<std::tuple<QString, QString, QVariant>>& values) {
+        auto s = platform::openSettings();
+        for (const auto& [group, name, value] : values) s->setValue(group + "/" + name, value);
+        s->sync();
+    }
+};
+
+TEST_F(SettingsStore, FirstRunKeepsDesignValuesAndOpensNothing) {
+    createForm();
+    EXPECT_FALSE(form->SerComm->isOpen());
+    EXPECT_EQ(form->SerialComPortCombo->currentText(), "<sel port>");
+    EXPECT_EQ(form->BaudRateCombo->currentIndex(), 10);
+    EXPECT_EQ(form->ExtSerBaudRateCombo->currentIndex(), 6);
+    EXPECT_EQ(form->WsjtxPortEdit->text(), "13626");
+    EXPECT_EQ(form->SyncIntervalEdit->text(), "3600");
+    EXPECT_EQ(form->UsrButtonCaptionEdit[2]->text(), "USR 3");
+    EXPECT_EQ(form->RadioGroup1->checkedId(), 1);
+    EXPECT_TRUE(QrzUserName.isEmpty());
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(SettingsStore, EveryStoredControlComesBack) {
+    createForm();
+    form->LogBookMyCallEdit->setText("W1AW");
+    form->OperatorEdit->setText("K1ABC");
+    form->RigEdit->setText("FT-991A");
+    form->AntennaEdit->setText("Dipole, 20 m");
+    form->LogbookGridEdit->setText("FN31pr");
+    form->MyCountyEdit->setText(QString::fromUtf8("Hartförd"));
+    form->MyStateEdit->setText("CT");
+    form->UsrCheckBox[3]->setChecked(true);
+    form->UsrButtonCaptionEdit[3]->setText("TUNE");
+    form->UsrButtonCommandEdit[3]->setText("AC002;");
+    form->DistanceCheckBox->setChecked(true);
+    form->MsgCaptionEdit[4]->setText("CQ POTA");
+    form->RadioGroup1->button(2)->setChecked(true);
+    form->WsjtxPortEdit->setText("2237");
+    form->AdvIPEdit1->setText("239.255.0.1");
+    form->SyncIntervalEdit->setText("7200");
+    form->DimmerEdit->setText("DA00;");
+    form->setGeometry(40, 50, 1300, 800);
+    QrzUserName = "W1AW";
+    QrzPassword = "hunter2";
+    restart();
+
+    EXPECT_EQ(form->LogBookMyCallEdit->text(), "W1AW");
+    EXPECT_EQ(form->OperatorEdit->text(), "K1ABC");
+    EXPECT_EQ(form->RigEdit->text(), "FT-991A");
+    EXPECT_EQ(form->AntennaEdit->text(), "Dipole, 20 m");
+    EXPECT_EQ(form->LogbookGridEdit->text(), "FN31pr");
+    EXPECT_EQ(form->MyCountyEdit->text(), QString::fromUtf8("Hartförd"));
+    EXPECT_EQ(form->MyStateEdit->text(), "CT");
+    EXPECT_TRUE(form->UsrCheckBox[3]->isChecked());
+    EXPECT_FALSE(form->UsrCheckBox[0]->isChecked());
+    EXPECT_EQ(form->UsrButtonCaptionEdit[3]->text(), "TUNE");
+    EXPECT_EQ(form->UsrButtonCommandEdit[3]->text(), "AC002;");
+    EXPECT_TRUE(form->DistanceCheckBox->isChecked());
+    EXPECT_EQ(form->MsgCaptionEdit[4]->text(), "CQ POTA");
+    EXPECT_EQ(form->RadioGroup1->checkedId(), 2);
+    EXPECT_EQ(form->WsjtxPortEdit->text(), "2237");
+    EXPECT_EQ(form->AdvIPEdit1->text(), "239.255.0.1");
+    EXPECT_EQ(form->SyncIntervalEdit->text(), "7200");
+    EXPECT_EQ(form->DimmerEdit->text(), "DA00;");
+    EXPECT_EQ(form->geometry(), QRect(40, 50, 1300, 800));
+    EXPECT_EQ(QrzUserName, "W1AW");
+    EXPECT_EQ(QrzPassword, "hunter2");
+    EXPECT_FALSE(settingsText().contains("hunter2"));
+    EXPECT_EQ(QFile::permissions(settingsPath()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+}
+
+TEST_F(SettingsStore, RecordComesBackAsVerifyAndShortSyncIntervalAsTenMinutes) {
+    createForm();
+    form->RadioGroup1->button(0)->setChecked(true);
+    form->FormClose();
+    form.reset();
+    writeSettings({{"GPS_Serial", "GpsSyncInterval", 300}});
+    createForm();
+    EXPECT_EQ(form->RadioGroup1->checkedId(), 1);
+    EXPECT_EQ(form->SyncIntervalEdit->text(), "600");
+}
+
+TEST_F(SettingsStore, ClosedPortIsStoredAsNoPortAndItsBaudIsNeverRead) {
+    createForm();
+    form->BaudRateCombo->setCurrentIndex(13);
+    form->FormClose();
+    const QByteArray text = settingsText();
+    EXPECT_TRUE(text.contains("SerCommPort=\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SerCommBaudrate=-1"));
+    EXPECT_TRUE(text.contains("SerCommRTS=false"));
+    form.reset();
+    createForm();
+    EXPECT_EQ(form->SerialComPortCombo->currentText(), "<sel port>");
+    EXPECT_EQ(form->BaudRateCombo->currentIndex(), 10);
+    EXPECT_TRUE(form->FlowCtrlCheckBox->isChecked());
+}
+
+TEST_F(SettingsStore, PasswordStoredForAnotherUserIsDropped) {
+    createForm();
+    QrzUserName = "W1AW";
+    QrzPassword = "hunter2";
+    form->FormClose();
+    form.reset();
+    writeSettings({{"CallLookup", "QRZ_User", "K1ABC"}});
+    QrzUserName.clear();
+    QrzPassword.clear();
+    createForm();
+    EXPECT_EQ(QrzUserName, "K1ABC");
+    EXPECT_TRUE(QrzPassword.isEmpty());
+    EXPECT_TRUE(logTexts().contains("SYS |Settings: the stored QRZ password does not decrypt and was dropped"));
+}
+
+TEST_F(SettingsStore, UnreadableValuesAreSkippedAndTheRestStillLoads) {
+    writeSettings({{"FormInfo", "Top", "abc"},
+                   {"User_Info", "MyCall", "W1AW"},
+                   {"User_Custom", "Usr1ButtonEnabled", "maybe"},
+                   {"User_Custom", "Usr2ButtonEnabled", "1"},
+                   {"WsjtxUdp", "LocalPort", ""},
+                   {"DimmerSettings", "DimmerValue", "DA05;"}});
+    createForm();
+    EXPECT_EQ(form->LogBookMyCallEdit->text(), "W1AW");
+    EXPECT_TRUE(form->UsrCheckBox[1]->isChecked());
+    EXPECT_EQ(form->WsjtxPortEdit->text(), "13626");
+    EXPECT_EQ(form->DimmerEdit->text(), "DA05;");
+    const QStringList warnings = logTexts().filter("could not be read");
+    EXPECT_TRUE(warnings.contains("SYS |Settings: FormInfo/Top could not be read, kept as it was"));
+    EXPECT_TRUE(warnings.contains("SYS |Settings: WsjtxUdp/LocalPort could not be read, kept as it was"));
+    EXPECT_TRUE(warnings.contains("SYS |Settings: User_Custom/Usr1ButtonEnabled could not be read, kept as it was"));
+}
+
+TEST_F(SettingsStore, EmptyPortEditDoesNotStopTheSaveOrTheClose) {
+    createForm();
+    form->WsjtxPortEdit->setText("");
+    form->MyStateEdit->setText("ME");
+    form->show();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(logTexts().contains("SYS |Settings: WsjtxUdp/LocalPort (\"\") is not a number and was not saved"));
+    EXPECT_TRUE(settingsText().contains("MyState=ME"));
+    EXPECT_TRUE(dialogs->exceptions.isEmpty());
+}
+
+TEST_F(SettingsStore, StoredRadioPortGetsPowerOnAndDimmerFirst) {
+    PtyPair radio;
+    writeSettings({{"Radio_Serial", "SerCommPort", radio.slavePath()},
+                   {"Radio_Serial", "SerCommBaudrate", 12},
+                   {"Radio_Serial", "SerCommRTS", false},
+                   {"DimmerSettings", "DimmerValue", "DA0105;"}});
+    createForm();
+    ASSERT_TRUE(form->SerComm->isOpen());
+    EXPECT_EQ(form->SerComm->baudIndex(), 12);
+    EXPECT_FALSE(form->FlowCtrlCheckBox->isChecked());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(radio.readAtLeast(19, 1000ms).left(19), "PS1;PS1;PS1;DA0105;");
+}
+
+TEST_F(SettingsStore, CloseWithAllPortsOpenUnkeysTheRadioBeforeItsPortCloses) {
+    PtyPair radio, ext, gps, sdr;
+    createForm();
+    openQuietRadio(radio);
+    const std::pair<platform::PortNameCombo*, void (TForm1::*)()> aux[] = {
+        {form->ExtCatSerPortCombo, &TForm1::OpenExtPort},
+        {form->GpsSerPortCombo, &TForm1::OpenGpsPort},
+        {form->SdrCatSerPortCombo, &TForm1::OpenSdrPort}};
+    PtyPair* ptys[] = {&ext, &gps, &sdr};
+    for (int i = 0; i < 3; ++i) {
+        aux[i].first->setPortText(ptys[i]->slavePath());
+        (form.get()->*aux[i].second)();
+    }
+    clearLog();
+    form->FormClose();
+    EXPECT_EQ(radio.readFor(30ms), "TX0;");
+    EXPECT_EQ(logTexts(), QStringList({"SYS |Fail safe:  Unkey TX", "SYS |Yaesu: " + radio.slavePath() + " closed.",
+                                       "SYS |Fail safe:  Unkey TX", "SYS |EXT: " + ext.slavePath() + " closed.",
+                                       "SYS |GPS: " + gps.slavePath() + " closed.", "SYS |Fail safe:  Unkey TX",
+                                       "SYS |SDR: " + sdr.slavePath() + " closed."}));
+    const QByteArray text = settingsText();
+    EXPECT_TRUE(text.contains("SerCommPort=" + radio.slavePath().toLatin1()));
+    EXPECT_TRUE(text.contains("GpsSerCommBaudrate=6"));
+    EXPECT_TRUE(text.contains("SdrSerCommPort=" + sdr.slavePath().toLatin1()));
+}
+
+TEST_F(SettingsStore, SaveLogWritesTheLogAndEmptiesIt) {
+    createForm();
+    const QString before = form->CommLog->toPlainText();
+    dialogs->nextSavePath.clear();
+    form->SaveLogButtonClick();
+    EXPECT_EQ(form->CommLog->toPlainText(), before) << "cancel changes nothing";
+    dialogs->nextSavePath = workDir() + "/traffic.txt";
+    form->SaveLogButtonClick();
+    EXPECT_TRUE(form->CommLog->toPlainText().isEmpty());
+    QFile f(dialogs->nextSavePath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_TRUE(saved.startsWith("VEXO Communications Log\n"));
+    EXPECT_TRUE(saved.contains("SYS  | APP VERSION: 1.0.0.1\n"));
+    form->WriteTrafficLogLine(4, 2, "x");
+    form->ClrMemoButtonClick();
+    EXPECT_TRUE(form->CommLog->toPlainText().isEmpty());
+}
