@@ -20,7 +20,16 @@ DeviceWatcher::DeviceWatcher(QObject* parent) : QObject(parent) {
 }
 
 void DeviceWatcher::startScanning(int intervalMs) {
-    m_timer.start(intervalMs);
+    // Listing the ports walks the system's device tree: done once a second it costs more
+    // than the whole CAT poll. Device nodes appear and vanish in /dev, so a change there is
+    // the cue; the scan waits a moment for the node's attributes to settle.
+    if (m_devFolder.addPath(QStringLiteral("/dev"))) {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(300);
+        connect(&m_devFolder, &QFileSystemWatcher::directoryChanged, &m_timer, qOverload<>(&QTimer::start));
+    } else {
+        m_timer.start(intervalMs);
+    }
     scan();
 }
 

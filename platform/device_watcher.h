@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QFileSystemWatcher>
 #include <QTimer>
 
 namespace platform {
@@ -16,7 +17,8 @@ class DeviceWatcher : public QObject {
 public:
     explicit DeviceWatcher(QObject* parent = nullptr);
 
-    // Starts the periodic scan (not started in tests, which have no real devices).
+    // Starts watching (not in tests, which have no real devices). Where the system's device
+    // folder can be watched, a scan runs only when it changes; elsewhere every intervalMs.
     void startScanning(int intervalMs = 1000);
     // A port noticed that its device is gone.
     void reportLost(const QString& name);
@@ -33,6 +35,7 @@ private:
     void scan();
 
     QTimer m_timer;
+    QFileSystemWatcher m_devFolder;
     QSet<QString> m_known;
     QSet<QString> m_reportedGone;
     bool m_firstScan = true;
