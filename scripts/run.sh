@@ -22,6 +22,13 @@ if [ -x build/tools/simradio/vexo-simradio ]; then
   sim_pid=$!
   for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
   echo "Simulated radio (ID $model) on $link"
+  # The profile's radio port is the simulated radio, so the program opens it at start.
+  conf="$XDG_CONFIG_HOME/PordanSystems/VEXO.conf"
+  mkdir -p "$(dirname "$conf")"
+  touch "$conf" && chmod 600 "$conf"
+  awk '/^\[/{skip = ($0 == "[Radio_Serial]")} !skip' "$conf" > "$conf.new"
+  printf '[Radio_Serial]\nSerCommPort=%s\nSerCommBaudrate=10\nSerCommRTS=true\n' "$link" >> "$conf.new"
+  mv "$conf.new" "$conf"
 fi
 cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true; }
 trap cleanup EXIT
