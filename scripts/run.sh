@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 model="${1:-670}"
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXO_BUILD_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)"
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXO_BUILD_TESTS=OFF -DVEXO_BUILD_BENCH=OFF >/dev/null
+cmake --build build-run -j"$(nproc)"
 
 profile="$PWD/.run-profile"
 mkdir -p "$profile/config" "$profile/data"
@@ -17,8 +17,8 @@ export XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data"
 
 link="$profile/radio-$model"
 sim_pid=""
-if [ -x build/tools/simradio/vexo-simradio ]; then
-  build/tools/simradio/vexo-simradio --model "$model" --pty-link "$link" >"$profile/simradio.log" 2>&1 &
+if [ -x build-run/tools/simradio/vexo-simradio ]; then
+  build-run/tools/simradio/vexo-simradio --model "$model" --pty-link "$link" >"$profile/simradio.log" 2>&1 &
   sim_pid=$!
   for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
   echo "Simulated radio (ID $model) on $link"
@@ -35,7 +35,7 @@ trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the program under Xvfb"
-  xvfb-run -a -s "-screen 0 1400x900x24" build/bin/vexo
+  xvfb-run -a -s "-screen 0 1400x900x24" build-run/bin/vexo
 else
-  build/bin/vexo
+  build-run/bin/vexo
 fi

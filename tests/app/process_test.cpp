@@ -25,7 +25,7 @@ TEST(Process, TerminateSignalClosesLikeTheCloseBoxAndSavesSettings) {
         QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
         if (!status.open(QIODevice::ReadOnly)) return false;
         for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+            if (line.startsWith("SigCgt:")) return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
         return false;
     };
     for (int i = 0; i < 200 && !catchesTerm(); ++i) QThread::msleep(50);
