@@ -52,7 +52,14 @@ QString decode(const QByteArray& bytes) {
         QStringDecoder d(QStringDecoder::Utf16BE);
         return d(bytes.mid(2));
     }
-    return QString::fromLocal8Bit(bytes);
+    // Without a byte-order mark the text is the system's 8-bit encoding, UTF-8 here. A file
+    // from a Windows machine is often in its ANSI code page instead: read its bytes as
+    // Latin-1 rather than turning every accented letter into a replacement character, which
+    // the next save would then write back for good.
+    QStringDecoder local(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    QString text = local(bytes);
+    if (local.hasError()) text = QString::fromLatin1(bytes);
+    return text;
 }
 
 QStringList splitLines(const QString& text) {

@@ -28,7 +28,8 @@ public:
 QChar detectCsvDelimiter(const QString& first, const QString& second);
 
 // Reads a file's bytes into rows of fields, at most maxLines lines (after quoted line
-// breaks are joined); maxLines < 0 for no limit. An empty input gives no rows; a file with
+// breaks are joined); maxLines < 0 for no limit. A byte-order mark selects UTF-8 or UTF-16;
+// without one the bytes are UTF-8, or Latin-1 when they are not valid UTF-8. An empty input gives no rows; a file with
 // no lines at all (only a byte-order mark) raises "File is empty".
 QList<QStringList> readGridCsv(const QByteArray& bytes, int maxLines = -1);
 

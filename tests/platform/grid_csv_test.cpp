@@ -47,6 +47,12 @@ TEST(GridCsv, ReadingCases) {
         {"delimiter at line end opens no field", "a,b,\r\nc,d,\r\n", {{"a", "b"}, {"c", "d"}}},
         {"no delimiter: one field a line", "abc\r\ndef\r\n", {{"abc"}, {"def"}}},
         {"empty line is a row without fields", "a,b\r\n\r\nc,d\r\n", {{"a", "b"}, {}, {"c", "d"}}},
+        {"quoted empty field at line end counts", "a,\"\"\r\nb,\"\"\r\n", {{"a", ""}, {"b", ""}}},
+        {"apostrophe left open hides no delimiter", "O'B,x,y\r\nc,d,e\r\n", {{"O'B", "x", "y"}, {"c", "d", "e"}}},
+        {"UTF-16 little endian", QByteArray("\xFF\xFE" "a\0,\0\xFC\0\r\0\n\0", 12), {{"a", QString::fromUtf8("\xC3\xBC")}}},
+        {"UTF-16 big endian", QByteArray("\xFE\xFF" "\0a\0,\0b", 8), {{"a", "b"}}},
+        {"no mark, valid UTF-8", "M\xC3\xBCller,x\r\n", {{QString::fromUtf8("M\xC3\xBCller"), "x"}}},
+        {"no mark, 8-bit bytes kept", "M\xFCller,x\r\n", {{QString::fromUtf8("M\xC3\xBCller"), "x"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(readGridCsv(c.bytes), c.rows) << c.name;
 }
