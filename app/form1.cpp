@@ -37,6 +37,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     createTimers();
     createPorts();
     wireHandlers();
+    registerRadioHandlers();
+    wireLogBookHandlers();
     loadApiKeyTable();
     // Timers that run from the window's creation.
     PwrUpTimer->start();
@@ -203,10 +205,15 @@ void TForm1::FormCreate() {
     LogVersionBanner();
     ProgramFolder = platform::executableFolder();
     FillStyleList();
+    InitMemoryGrid();
+    InitLogGrid();
+    LoadLogBookFile();  // also makes the data folder the other files rely on
     // Opens the stored ports: the radio's power-on commands are the first bytes it gets,
     // before the message loop runs.
     LoadSettings();
     setupKeyerMemoryGrid();
+    SetupWsjtxMulticast();
+    LoadWsjtLogFile();
 }
 
 void TForm1::setRadioControlsVisible(bool visible) {

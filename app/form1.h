@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QSlider;
 class QLCDNumber;
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,6 +24,10 @@ class QCloseEvent;
 class QRadioButton;
 class QButtonGroup;
 class QUdpSocket;
+
+namespace logbook {
+enum class TextFileEncoding : quint8;
+}  // namespace logbook
 
 namespace platform {
 class SerialPort;
@@ -110,6 +115,7 @@ public:
     void LoadWsjtLogFile();
     void SetupWsjtxMulticast();
     void WsjtEnableCheckBoxClick();
+    void SaveWsjtLogFile();
 
     // --- memory channels (memory/) ---
     QString MemoryChannelCode(int n);
@@ -117,6 +123,33 @@ public:
     void InitMemoryGrid();
     void LoadMemoryGridCsv(bool askUser);
     void SaveMemoryGridCsv(bool askUser);
+
+    // --- status, frequency and level replies (radio/) ---
+    void HandleIfReply(const QString& data);
+    void HandleOiReply(const QString& data);
+    void HandleFaReply(const QString& data);
+    void HandleFbReply(const QString& data);
+    void HandleAgReply(const QString& data);
+    void HandlePcReply(const QString& data);
+    void HandleRgReply(const QString& data);
+
+    // --- model identification and layout (radio/) ---
+    void HandleIdReply(const QString& data);
+    void FillTunerList_FT710();
+    void FillTunerList_FT891();
+    void FillTunerList_FT991();
+    void FillTunerList_FTdx10();
+    void SendMicEqQueries_FT710();
+    void SendMicEqQueries_FT891();
+    void SendMicEqQueries_FT991A();
+    void SendMicEqQueries_FT991();
+    void SendMicEqQueries_FTdx10();
+    void SendMicEqQueries_FTdx3000();
+    void RoofFilterButtonsEnabled();
+
+    // --- memory labels (memory/) ---
+    void ShowMemoryChannel(const QString& field);
+    void ShowFrequencySource(const QString& field);
 
     // --- reply fields (radio/) ---
     int ParseIntField(const QString& text);
@@ -168,6 +201,33 @@ public:
     QGroupBox *OperModeGrp, *GroupBox2;
     QLineEdit *AF_GainEdit, *RF_GainEdit, *RF_PwrLvlEdit, *PrcLvlEdit, *MicGainEdit, *SQ_LvlEdit, *MonLvlEdit,
         *KyrPitchEdit, *KyrSpdEdit;
+    // VFO displays and the memory labels
+    QLabel *VFO_A_Field, *VFO_B_Field, *MemChanLabel, *MemTagLabel, *FreqSrcLabel, *RF_PwrLabel, *AtasStatusLabel;
+    // Band keys
+    QGroupBox* FreqBandGroup = nullptr;
+    platform::ToggleButton *Band160M_Button, *Band80M_Button, *Band60M_Button, *Band40M_Button, *Band30M_Button,
+        *Band20M_Button, *Band17M_Button, *Band15M_Button, *Band12M_Button, *Band10M_Button, *Band6M_Button,
+        *BandGEN_Button, *BandMW_Button, *BandAIR_Button, *Band144M_Button, *Band70CM_Button;
+    // Mode keys
+    platform::ToggleButton *OM_SsbButton, *OM_CwButton, *OM_RttyButton, *OM_DataButton, *OM_AmButton,
+        *OM_AmNarButton, *OM_FmButton, *OM_FmNarButton, *OM_C4FM_Button, *SSB_AutoButton;
+    // Levels
+    QSlider *VolumeSlider, *RfGainSlider, *RfPowerSlider, *MicGainSlider;
+    // Filters
+    platform::ToggleButton *HoldButton, *Roof12khzButton, *Roof3khzButton, *Roof500hzButton;
+    QComboBox* TnrSelComboBox = nullptr;
+    // Mic Settings tab
+    QGroupBox* MicSettingsGroupBox = nullptr;
+    QLabel *Label46, *Label65, *Label66;
+    QCheckBox* AmcRelTimeCkBox = nullptr;
+    QComboBox *TxBpf_AM_Combo, *TxBpf_DataPkt_Combo;
+    // Spectrum Scope tab
+    QGroupBox* ScopeGroup = nullptr;
+    QLabel* Label78 = nullptr;
+    // Display dimmer
+    QSlider *TftBrightSlider, *ContrastSlider, *BacklightSlider, *LcdLevelSlider, *LedBrightSlider;
+    QLabel *Label27, *Label28, *Label29, *Label30, *Label31;
+    QCheckBox* LedBrightCkBox = nullptr;
 
     // Meters tab
     platform::BarMeter *COMP_Meter, *ALC_Meter, *PO_Meter, *IDD_Meter, *VrLevelBar1;
@@ -208,6 +268,9 @@ public:
     QLineEdit* QsoCountEdit = nullptr;    // "Num QSO's:" on the Maps tab
     int NextLogRow = 1;
     int LoggedQsoCount = 0;
+    QString m_unreadableLogBook;  // vexo.log that failed to load: never saved over in this run
+    QString m_unreadableWsjtLog;  // likewise WSJT.log
+    logbook::TextFileEncoding m_wsjtLogEncoding{};  // WSJT.log is written back as it was read
 
     // Memory channels
     QTableWidget* MemoryGrid = nullptr;
@@ -229,9 +292,13 @@ private:
     QWidget* buildLogBookTab();
     QWidget* buildMemoryTab();
     QWidget* buildVoiceMemTab();
+    QWidget* buildMicSettingsTab();
+    QWidget* buildSpectrumScopeTab();
+    QGroupBox* buildDimmerGroup(QWidget* parent);
     void createTimers();
     void createPorts();
     void wireHandlers();
+    void wireLogBookHandlers();
     void loadApiKeyTable();
     void setupKeyerMemoryGrid();
 
@@ -242,6 +309,9 @@ private:
     void sendOnThisThread(const QString& text);
     void setRadioControlsVisible(bool visible);
     void appendRadioBytes(const QByteArray& bytes);
+    void registerRadioHandlers();
+    void applyModelLayout(int radioModelId);
+    void sendModelSetupQueries(int radioModelId);
     qsizetype nextReplyEnd();
 
     QHash<QString, std::function<void(const QString&)>> m_replyHandlers;

@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QButtonGroup>
 #include <QRadioButton>
+#include <QFrame>
+#include <QSlider>
 #include <QVBoxLayout>
 
 namespace {
@@ -89,12 +91,12 @@ void TForm1::buildWindow() {
     MemoryTab = buildMemoryTab();
     VoiceMemTab = buildVoiceMemTab();
     CwSettingsTab = buildCwSettingsTab();
-    MicSettings = blank();
+    MicSettings = buildMicSettingsTab();
     OperationInfoTab = blank();
     PotaSpotsTab = blank();
     LogBookTab = buildLogBookTab();
     MapSheet = buildMapsTab();
-    SpectrumScope = blank();
+    SpectrumScope = buildSpectrumScopeTab();
 
     const std::pair<QWidget*, const char*> tabs[] = {
         {RadioControlTab, "Radio Control"}, {PresetsTab, "Presets"},
@@ -116,50 +118,260 @@ void TForm1::buildWindow() {
     setStatusBar(StatusBar1);
 }
 
+namespace {
+
+QSlider* makeSlider(int minimum, int maximum, int position, QWidget* parent) {
+    auto* sl = new QSlider(Qt::Horizontal, parent);
+    sl->setRange(minimum, maximum);
+    sl->setValue(position);
+    sl->setMinimumWidth(130);
+    return sl;
+}
+
+// One level row: caption, slider, the value the radio reported.
+void addLevelRow(QGridLayout* grid, int row, const char* caption, QSlider* slider, QLineEdit* value) {
+    grid->addWidget(new QLabel(QString::fromLatin1(caption)), row, 0);
+    grid->addWidget(slider, row, 1);
+    grid->addWidget(value, row, 2);
+}
+
+platform::ToggleButton* makeKey(const char* caption, QWidget* parent, int minWidth = 70) {
+    auto* b = new platform::ToggleButton(QString::fromLatin1(caption), parent);
+    b->setMinimumSize(minWidth, 30);
+    return b;
+}
+
+}  // namespace
+
 QWidget* TForm1::buildRadioControlTab() {
     auto* tab = new QWidget(PageControl1);
     auto* outer = new QVBoxLayout(tab);
 
-    auto* keys = new QHBoxLayout;
-    PwrButton = new platform::ToggleButton(QStringLiteral("PWR"), tab);
-    VoxButton = new platform::ToggleButton(QStringLiteral("VOX"), tab);
-    TnrButton = new platform::ToggleButton(QStringLiteral("TUNER"), tab);
-    TuneButton = new platform::ToggleButton(QStringLiteral("TUNE"), tab);
-    TransmitOnButton = new platform::ToggleButton(QStringLiteral("TX"), tab);
-    for (auto* b : {PwrButton, VoxButton, TnrButton, TuneButton, TransmitOnButton}) {
-        b->setMinimumSize(72, 32);
-        keys->addWidget(b);
-    }
-    keys->addStretch();
-    outer->addLayout(keys);
-
-    auto* groups = new QHBoxLayout;
-    OperModeGrp = new QGroupBox(QStringLiteral("MODE"), tab);
-    OperModeGrp->setFixedWidth(515);
-    OperModeGrp->setMinimumHeight(90);
-    GroupBox2 = new QGroupBox(QStringLiteral("BFO SETTINGS"), tab);
-    GroupBox2->setMinimumHeight(90);
-    groups->addWidget(OperModeGrp);
-    groups->addWidget(GroupBox2);
-    outer->addLayout(groups);
-
-    auto* levels = new QGroupBox(QStringLiteral("Levels"), tab);
-    auto* grid = new QGridLayout(levels);
-    const std::pair<QLineEdit**, const char*> edits[] = {
-        {&AF_GainEdit, "AF Gain"}, {&RF_GainEdit, "RF Gain"},   {&RF_PwrLvlEdit, "RF Power"},
-        {&PrcLvlEdit, "Processor"}, {&MicGainEdit, "Mic Gain"}, {&SQ_LvlEdit, "Squelch"},
-        {&MonLvlEdit, "Monitor"},  {&KyrPitchEdit, "Pitch"},    {&KyrSpdEdit, "Speed"},
+    // VFO panel: the frequencies are what the operator reads from across the room.
+    auto* top = new QHBoxLayout;
+    auto* vfo = new QFrame(tab);
+    vfo->setObjectName(QStringLiteral("VFO_Panel"));
+    vfo->setStyleSheet(QStringLiteral("#VFO_Panel { background: #101418; border-radius: 6px; }"
+                                      "QLabel { color: #c8d0d8; }"));
+    auto* vg = new QGridLayout(vfo);
+    VFO_A_Field = new QLabel(QStringLiteral("000.000.000"), vfo);
+    QFont big = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    big.setPointSize(30);
+    big.setBold(true);
+    VFO_A_Field->setFont(big);
+    VFO_A_Field->setStyleSheet(QStringLiteral("color: #00ff00;"));
+    VFO_A_Field->setMinimumWidth(330);
+    VFO_B_Field = new QLabel(QStringLiteral("0.000.000"), vfo);
+    QFont mid = big;
+    mid.setPointSize(18);
+    VFO_B_Field->setFont(mid);
+    VFO_B_Field->setStyleSheet(QStringLiteral("color: #00ff00;"));
+    auto tag = [vfo](const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), vfo);
+        l->setStyleSheet(QStringLiteral("color: #8090a0; font-weight: bold;"));
+        return l;
     };
+    vg->addWidget(tag("VFO A"), 0, 0);
+    vg->addWidget(VFO_A_Field, 0, 1, 1, 3);
+    vg->addWidget(tag("VFO B"), 1, 0);
+    vg->addWidget(VFO_B_Field, 1, 1);
+    FreqSrcLabel = new QLabel(QStringLiteral("VFO"), vfo);
+    MemChanLabel = new QLabel(QStringLiteral("000"), vfo);
+    MemTagLabel = new QLabel(vfo);
+    MemChanLabel->setVisible(false);
+    MemTagLabel->setVisible(false);
+    for (QLabel* l : {FreqSrcLabel, MemChanLabel, MemTagLabel}) l->setStyleSheet(QStringLiteral("color: #ffd060;"));
+    vg->addWidget(FreqSrcLabel, 1, 2);
+    vg->addWidget(MemChanLabel, 1, 3);
+    vg->addWidget(MemTagLabel, 2, 1, 1, 3);
+    top->addWidget(vfo, 3);
+
+    auto* keys = new QGridLayout;
+    PwrButton = makeKey("PWR", tab);
+    VoxButton = makeKey("VOX", tab);
+    TnrButton = makeKey("TUNER", tab);
+    TuneButton = makeKey("TUNE", tab);
+    TransmitOnButton = makeKey("TX", tab);
+    keys->addWidget(PwrButton, 0, 0);
+    keys->addWidget(VoxButton, 0, 1);
+    keys->addWidget(TransmitOnButton, 0, 2);
+    keys->addWidget(TnrButton, 1, 0);
+    keys->addWidget(TuneButton, 1, 1);
+    TnrSelComboBox = new QComboBox(tab);
+    TnrSelComboBox->addItems({"0 - OFF", "1 - EXTERNAL", "2 - ATAS", "3 - LAMP"});
+    TnrSelComboBox->setCurrentIndex(0);
+    keys->addWidget(TnrSelComboBox, 1, 2);
+    AtasStatusLabel = new QLabel(QStringLiteral("ATAS"), tab);
+    AtasStatusLabel->setVisible(false);
+    keys->addWidget(AtasStatusLabel, 2, 0, 1, 3);
+    top->addLayout(keys, 1);
+    outer->addLayout(top);
+
+    // Band keys
+    auto* middle = new QHBoxLayout;
+    FreqBandGroup = new QGroupBox(QStringLiteral("BAND"), tab);
+    auto* bg = new QGridLayout(FreqBandGroup);
+    const std::pair<platform::ToggleButton**, const char*> bands[] = {
+        {&Band160M_Button, "160 M 1.8MHz"}, {&Band80M_Button, "80 M 3.5MHz"}, {&Band60M_Button, "60 M 5.0MHz"},
+        {&Band40M_Button, "40 M 7.0MHz"},   {&Band30M_Button, "30 M 10MHz"},  {&Band20M_Button, "20 M 14MHz"},
+        {&Band17M_Button, "17 M 18MHz"},    {&Band15M_Button, "15 M 21MHz"},  {&Band12M_Button, "12 M 24MHz"},
+        {&Band10M_Button, "10 M 28MHz"},    {&Band6M_Button, "6 M 50MHz"},    {&BandGEN_Button, "GEN     4M"},
+        {&BandMW_Button, "MED WAVE"},       {&BandAIR_Button, "AIR"},         {&Band144M_Button, "2M 144MHz"},
+        {&Band70CM_Button, "70CM 430MHz"}};
     int i = 0;
-    for (const auto& [edit, caption] : edits) {
-        *edit = makeLevelEdit(levels);
-        grid->addWidget(new QLabel(QString::fromLatin1(caption), levels), i / 3, (i % 3) * 2);
-        grid->addWidget(*edit, i / 3, (i % 3) * 2 + 1);
+    for (const auto& [button, caption] : bands) {
+        *button = makeKey(caption, FreqBandGroup, 92);
+        bg->addWidget(*button, i / 4, i % 4);
         ++i;
     }
-    outer->addWidget(levels);
+    for (auto* b : {BandAIR_Button, Band144M_Button, Band70CM_Button}) b->setEnabled(false);
+    middle->addWidget(FreqBandGroup, 4);
+
+    // Mode keys
+    OperModeGrp = new QGroupBox(QStringLiteral("MODE"), tab);
+    OperModeGrp->setFixedWidth(515);
+    auto* mg = new QGridLayout(OperModeGrp);
+    const std::pair<platform::ToggleButton**, const char*> modes[] = {
+        {&OM_SsbButton, "SSB"}, {&OM_CwButton, "CW"},        {&OM_RttyButton, "RTTY"},
+        {&OM_DataButton, "DATA"}, {&OM_AmButton, "AM"},      {&OM_AmNarButton, "AM-N"},
+        {&OM_FmButton, "FM"},   {&OM_FmNarButton, "FM-N"}, {&OM_C4FM_Button, "C4FM"}};
+    i = 0;
+    for (const auto& [button, caption] : modes) {
+        *button = makeKey(caption, OperModeGrp, 52);
+        mg->addWidget(*button, i / 5, i % 5);
+        ++i;
+    }
+    OM_C4FM_Button->setVisible(false);
+    auto* modeColumn = new QVBoxLayout;
+    modeColumn->addWidget(OperModeGrp);
+    GroupBox2 = new QGroupBox(QStringLiteral("BFO SETTINGS"), tab);
+    auto* bfo = new QHBoxLayout(GroupBox2);
+    SSB_AutoButton = makeKey("AUTO", GroupBox2);
+    SSB_AutoButton->setEnabled(false);
+    bfo->addWidget(SSB_AutoButton);
+    bfo->addStretch();
+    modeColumn->addWidget(GroupBox2);
+    middle->addLayout(modeColumn, 3);
+    outer->addLayout(middle);
+
+    // Levels and filters
+    auto* bottom = new QHBoxLayout;
+    auto* audio = new QGroupBox(QStringLiteral("AUDIO"), tab);
+    auto* ag = new QGridLayout(audio);
+    AF_GainEdit = makeLevelEdit(audio);
+    VolumeSlider = makeSlider(0, 255, 0, audio);
+    addLevelRow(ag, 0, "AF GAIN", VolumeSlider, AF_GainEdit);
+    bottom->addWidget(audio);
+
+    auto* rf = new QGroupBox(QStringLiteral("RF "), tab);
+    auto* rg = new QGridLayout(rf);
+    RF_GainEdit = makeLevelEdit(rf);
+    RfGainSlider = makeSlider(0, 30, 0, rf);
+    addLevelRow(rg, 0, "RF GAIN", RfGainSlider, RF_GainEdit);
+    RF_PwrLvlEdit = makeLevelEdit(rf);
+    RfPowerSlider = makeSlider(5, 100, 5, rf);
+    addLevelRow(rg, 1, "RF PWR", RfPowerSlider, RF_PwrLvlEdit);
+    RF_PwrLabel = new QLabel(QStringLiteral("000"), rf);
+    rg->addWidget(RF_PwrLabel, 1, 3);
+    bottom->addWidget(rf);
+
+    auto* mic = new QGroupBox(QStringLiteral("MIC"), tab);
+    auto* mcg = new QGridLayout(mic);
+    MicGainEdit = makeLevelEdit(mic);
+    MicGainSlider = makeSlider(0, 100, 0, mic);
+    addLevelRow(mcg, 0, "MIC GAIN", MicGainSlider, MicGainEdit);
+    PrcLvlEdit = makeLevelEdit(mic);
+    mcg->addWidget(new QLabel(QStringLiteral("PRC LVL"), mic), 1, 0);
+    mcg->addWidget(PrcLvlEdit, 1, 2);
+    bottom->addWidget(mic);
+
+    auto* filter = new QGroupBox(QStringLiteral("FILTER"), tab);
+    auto* fg = new QGridLayout(filter);
+    SQ_LvlEdit = makeLevelEdit(filter);
+    fg->addWidget(new QLabel(QStringLiteral("SQL LVL"), filter), 0, 0);
+    fg->addWidget(SQ_LvlEdit, 0, 1);
+    HoldButton = makeKey("HOLD", filter, 60);
+    HoldButton->setVisible(false);
+    fg->addWidget(HoldButton, 0, 2);
+    Roof12khzButton = makeKey("12kHz", filter, 56);
+    Roof3khzButton = makeKey("3kHz", filter, 56);
+    Roof500hzButton = makeKey("500Hz", filter, 56);
+    auto* roof = new QHBoxLayout;
+    for (auto* b : {Roof12khzButton, Roof3khzButton, Roof500hzButton}) {
+        b->setVisible(false);
+        roof->addWidget(b);
+    }
+    fg->addLayout(roof, 1, 0, 1, 3);
+    bottom->addWidget(filter);
+    outer->addLayout(bottom);
+
     outer->addStretch();
     return tab;
+}
+
+QWidget* TForm1::buildMicSettingsTab() {
+    auto* tab = new QWidget(PageControl1);
+    auto* outer = new QHBoxLayout(tab);
+    MicSettingsGroupBox = new QGroupBox(QStringLiteral("Microphone Equaliser"), tab);
+    MicSettingsGroupBox->setMinimumSize(420, 200);
+    outer->addWidget(MicSettingsGroupBox);
+    auto* tx = new QGroupBox(QStringLiteral("TX Settings"), tab);
+    auto* tf = new QFormLayout(tx);
+    Label46 = new QLabel(QStringLiteral("AMC REL TIME:"), tx);
+    AmcRelTimeCkBox = new QCheckBox(tx);
+    tf->addRow(Label46, AmcRelTimeCkBox);
+    Label65 = new QLabel(QStringLiteral("AM:"), tx);
+    TxBpf_AM_Combo = new QComboBox(tx);
+    tf->addRow(Label65, TxBpf_AM_Combo);
+    Label66 = new QLabel(QStringLiteral("DATA/PSK:"), tx);
+    TxBpf_DataPkt_Combo = new QComboBox(tx);
+    tf->addRow(Label66, TxBpf_DataPkt_Combo);
+    outer->addWidget(tx, 0, Qt::AlignTop);
+    outer->addStretch();
+    return tab;
+}
+
+QWidget* TForm1::buildSpectrumScopeTab() {
+    auto* tab = new QWidget(PageControl1);
+    auto* outer = new QVBoxLayout(tab);
+    Label78 = new QLabel(QStringLiteral("RIG DOES NOT SUPPORT SPECTRUM DISPLAY"), tab);
+    QFont f = Label78->font();
+    f.setPointSizeF(f.pointSizeF() * 1.5);
+    f.setBold(true);
+    Label78->setFont(f);
+    outer->addWidget(Label78, 0, Qt::AlignHCenter);
+    ScopeGroup = new QGroupBox(QStringLiteral("Spectrum Scope"), tab);
+    ScopeGroup->setVisible(false);
+    ScopeGroup->setMinimumHeight(200);
+    outer->addWidget(ScopeGroup);
+    outer->addStretch();
+    return tab;
+}
+
+QGroupBox* TForm1::buildDimmerGroup(QWidget* parent) {
+    auto* g = new QGroupBox(QStringLiteral("Display Dimmer"), parent);
+    auto* grid = new QGridLayout(g);
+    const std::tuple<QSlider**, QLabel**, const char*, int> sliders[] = {
+        {&TftBrightSlider, &Label27, "TFT", 0}, {&ContrastSlider, &Label28, "CONT", 1},
+        {&BacklightSlider, &Label29, "BACK", 0}, {&LcdLevelSlider, &Label30, "LVL", 0},
+        {&LedBrightSlider, &Label31, "LED", 0}};
+    int col = 0;
+    for (const auto& [slider, label, caption, minimum] : sliders) {
+        *label = new QLabel(QString::fromLatin1(caption), g);
+        *slider = new QSlider(Qt::Vertical, g);
+        (*slider)->setRange(minimum, 15);
+        (*slider)->setMinimumHeight(80);
+        grid->addWidget(*label, 0, col, Qt::AlignHCenter);
+        grid->addWidget(*slider, 1, col, Qt::AlignHCenter);
+        ++col;
+    }
+    LedBrightCkBox = new QCheckBox(QStringLiteral("Bright LEDs"), g);
+    grid->addWidget(LedBrightCkBox, 2, 0, 1, col);
+    DimmerEdit = new QLineEdit(g);
+    DimmerEdit->setReadOnly(true);
+    grid->addWidget(new QLabel(QStringLiteral("Command:"), g), 3, 0, 1, 2);
+    grid->addWidget(DimmerEdit, 3, 2, 1, col - 2);
+    return g;
 }
 
 QWidget* TForm1::buildMetersTab() {
@@ -338,12 +550,7 @@ QWidget* TForm1::buildPresetsTab() {
     cbxVclStyles = new QComboBox(look);
     ll->addWidget(cbxVclStyles);
     right->addWidget(look);
-    auto* dimmer = new QGroupBox(QStringLiteral("Display Dimmer"), tab);
-    auto* dl = new QFormLayout(dimmer);
-    DimmerEdit = new QLineEdit(dimmer);
-    DimmerEdit->setReadOnly(true);
-    dl->addRow(QStringLiteral("Command:"), DimmerEdit);
-    right->addWidget(dimmer);
+    right->addWidget(buildDimmerGroup(tab));
     right->addStretch();
     outer->addLayout(right, 0);
     return tab;
@@ -415,6 +622,15 @@ QWidget* TForm1::buildVoiceMemTab() {
 QWidget* TForm1::buildCwSettingsTab() {
     auto* tab = new QWidget(PageControl1);
     auto* outer = new QVBoxLayout(tab);
+    auto* keyer = new QGroupBox(QStringLiteral("Keyer"), tab);
+    auto* kf = new QFormLayout(keyer);
+    MonLvlEdit = makeLevelEdit(keyer);
+    KyrPitchEdit = makeLevelEdit(keyer);
+    KyrSpdEdit = makeLevelEdit(keyer);
+    kf->addRow(QStringLiteral("MON LVL"), MonLvlEdit);
+    kf->addRow(QStringLiteral("KYR PITCH"), KyrPitchEdit);
+    kf->addRow(QStringLiteral("KYR SPD"), KyrSpdEdit);
+    outer->addWidget(keyer);
     auto* g = new QGroupBox(QStringLiteral("Keyer Memories"), tab);
     auto* gl = new QVBoxLayout(g);
     CwKeyerMemGrid = new QTableWidget(6, 3, g);

@@ -4,6 +4,7 @@
 #include "support/form_fixture.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
@@ -60,9 +61,10 @@ TEST_F(SimulatedRadio, PowersOnSweepsAndKeepsPolling) {
     EXPECT_TRUE(log.contains("RADIO |FA014074000;"));
     EXPECT_FALSE(AwaitingFirstReply);
     EXPECT_FALSE(StatusSweepPending);
-    // The poll stays in power-on mode until a model is set up.
+    // The identified radio's set-up puts the poll into its regular mode.
+    EXPECT_TRUE(waitFor([&] { return form->CatPollTimer->interval() == 100; }));
     EXPECT_TRUE(form->CatPollTimer->isActive());
-    EXPECT_EQ(form->CatPollTimer->interval(), 1000);
+    EXPECT_TRUE(form->windowTitle().endsWith("  [FT-991a]"));
 }
 
 #endif

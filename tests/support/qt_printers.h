@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <ostream>
 
+// Lets a test stream a QString into its failure message: EXPECT_...() << text.
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) {

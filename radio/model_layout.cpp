@@ -1,0 +1,172 @@
+#include "radio/model_layout.h"
+
+namespace {
+
+DimmerSliderLayout shownMax(int max) { return {true, std::nullopt, max}; }
+DimmerSliderLayout hiddenMax(int max) { return {false, std::nullopt, max}; }
+DimmerSliderLayout shownRange(int min, int max) { return {true, min, max}; }
+const DimmerSliderLayout kShown{true, std::nullopt, std::nullopt};
+const DimmerSliderLayout kHidden{false, std::nullopt, std::nullopt};
+
+ModelLayout ft950() {
+    ModelLayout m;
+    m.captionTag = "  [FT-950]";
+    m.rigName = "FT-950";
+    m.band60m = false;
+    m.bandMW = false;
+    m.micGainMaximum = 255;
+    m.vddGauge = true;
+    m.atasStatusLabel = false;
+    m.txBpfAmAndData = false;
+    m.micSettings = false;
+    m.amcReleaseTime = false;
+    m.tft = shownMax(15);
+    m.contrast = hiddenMax(15);
+    m.backlight = kHidden;
+    m.lcdLevel = kHidden;
+    m.led = hiddenMax(15);
+    m.brightLeds = false;
+    m.queriesBeforeProfile = {"EX110;"};
+    return m;
+}
+
+ModelLayout ftdx3000() {
+    ModelLayout m;
+    m.captionTag = "  [FT DX-3000]";
+    m.rfGainMaximum = 255;
+    m.vddGauge = true;
+    m.atasStatusLabel = false;
+    m.txBpfAmAndData = false;
+    m.hideAmDataLabels = true;
+    m.micSettings = true;
+    m.amcReleaseTime = false;
+    m.tft = kHidden;
+    m.contrast = shownRange(0, 15);
+    m.backlight = shownRange(0, 15);
+    m.lcdLevel = kHidden;
+    m.led = shownRange(0, 15);
+    m.brightLeds = false;
+    m.queriesBeforeProfile = {"EX104;"};
+    m.hasProfile = true;
+    return m;
+}
+
+// The FT-991 and FT-991A share their layout; their menu numbers differ.
+ModelLayout ft991Family(const char* tag, const char* rig, QStringList before) {
+    ModelLayout m;
+    m.captionTag = tag;
+    m.rigName = rig;
+    m.operModeWidth = 575;
+    m.c4fmButton = true;
+    m.vhfUhfAirBands = true;
+    m.rfGainMaximum = 255;
+    m.vddGauge = true;
+    m.atasStatusLabel = false;
+    m.txBpfAmAndData = false;
+    m.micSettings = true;
+    m.amcReleaseTime = false;
+    m.tunerList = TunerList::FT991;
+    m.tft = shownMax(15);
+    m.contrast = hiddenMax(15);
+    m.backlight = kHidden;
+    m.lcdLevel = kHidden;
+    m.led = hiddenMax(15);
+    m.brightLeds = true;
+    m.queriesBeforeProfile = std::move(before);
+    m.hasProfile = true;
+    return m;
+}
+
+ModelLayout ft891() {
+    ModelLayout m;
+    m.captionTag = "  [FT-891]";
+    m.rigName = "FT-891";
+    m.ssbAuto = true;
+    m.rfGainMaximum = 30;
+    m.vddGauge = false;
+    m.atasStatusLabel = false;
+    m.txBpfAmAndData = false;
+    m.micSettings = true;
+    m.amcReleaseTime = false;
+    m.tunerList = TunerList::FT891;
+    m.tft = hiddenMax(15);
+    m.contrast = shownMax(15);
+    m.backlight = kShown;
+    m.lcdLevel = kShown;
+    m.led = shownMax(15);
+    m.brightLeds = false;
+    m.queriesBeforeProfile = {"EX1615;", "EX1109;"};
+    m.queriesAfterProfile = {"EX1615;", "EX0512;", "EX0811;"};
+    m.hasProfile = true;
+    return m;
+}
+
+// The FT-DX10 and FT-710 share the newer radios' layout: scope, AMC release time, a
+// dimmer that runs to 20.
+ModelLayout newerRadio(const char* tag, const char* rig) {
+    ModelLayout m;
+    m.captionTag = tag;
+    m.rigName = rig;
+    m.rfGainMaximum = 255;
+    m.vddGauge = true;
+    m.atasStatusLabel = false;
+    m.micSettings = true;
+    m.amcReleaseTime = true;
+    m.scope = true;
+    m.noScopeLabel = false;
+    m.tft = shownMax(20);
+    m.contrast = shownRange(0, 20);
+    m.backlight = kHidden;
+    m.lcdLevel = kHidden;
+    m.led = shownMax(20);
+    m.brightLeds = false;
+    m.hasProfile = true;
+    return m;
+}
+
+}  // namespace
+
+ModelLayout modelLayout(int radioModelId) {
+    switch (radioModelId) {
+    case 310: return ft950();
+    case 462: return ftdx3000();
+    case 570: {
+        ModelLayout m = ft991Family("  [FT-991]", "FT-991", {"FT;", "EX143;", "EX073;", "EX143;", "EX112;"});
+        m.band60m = false;  // the FT-991 has no 60 m key; the FT-991A has
+        return m;
+    }
+    case 650: return ft891();
+    case 670: return ft991Family("  [FT-991a]", "FT-991a", {"FT;", "EX141;", "EX073;", "EX141;", "EX110;"});
+    case 761: {
+        ModelLayout m = newerRadio("  [FT-DX10]", "FT-dx10");
+        m.holdButton = true;
+        m.roofingButtons = true;
+        m.tunerList = TunerList::FTdx10;
+        m.queriesBeforeProfile = {"EX030105;", "EX010112;", "EX010212;", "EX010414;"};
+        m.queriesAfterProfile = {"RF0;"};
+        return m;
+    }
+    case 800: {
+        ModelLayout m = newerRadio("  [FT-710]", "FT-710");
+        m.tunerList = TunerList::FT710;
+        m.queriesBeforeProfile = {"EX010113;", "EX010213;", "EX010413;"};
+        return m;
+    }
+    default: {
+        ModelLayout m;
+        m.captionTag = QStringLiteral("  [unsupported ID: %1]").arg(radioModelId);
+        return m;
+    }
+    }
+}
+
+QStringList tunerListItems(TunerList list) {
+    switch (list) {
+    case TunerList::FT710: return {"0 - Internal", "1 - Int(Fast)", "2 - External", "3 - ATAS"};
+    case TunerList::FT891: return {"0 - OFF", "1 - External", "2 - ATAS", "3 - LAMP"};
+    case TunerList::FT991: return {"0 - OFF", "1 - Internal", "2 - External", "3 - ATAS", "4 - LAMP"};
+    case TunerList::FTdx10: return {"0 - Internal", "1 - External", "2 - ATAS"};
+    case TunerList::Unchanged: return {};
+    }
+    return {};
+}

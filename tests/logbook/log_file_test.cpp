@@ -1,0 +1,168 @@
+#include "logbook/log_file.h"
+
+#include <gtest/gtest.h>
+
+using namespace logbook;
+
+namespace {
+
+QByteArray utf16(const QString& text, bool little) {
+    QByteArray out(little ? "\xFF\xFE" : "\xFE\xFF");
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out.append(little ? lo : hi);
+        out.append(little ? hi : lo);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LogFile, WritesCountsWidthsAndNonEmptyCellsInRowOrder) {
+    LogBookContent content;
+    content.columnCount = 3;
+    content.rowCount = 3;
+    content.columnWidths = {{0, 70}, {2, 120}};  // column 1 has none: the grid's default
+    content.cells = {{2, 1, QStringLiteral("Smith, John")},
+                     {0, 0, QStringLiteral("Date")},
+                     {1, 1, QString()},
+                     {0, 1, QStringLiteral("line1\r\nline2") + QChar(0) + QStringLiteral("x")},
+                     {1, 0, QStringLiteral("Zürich")},
+                     {0, 2, QStringLiteral("NUL") + QChar(0) + QStringLiteral("kept")}};
+    const QByteArray expected = QByteArray("\xEF\xBB\xBF"
+                                           "3,3\r\n"
+                                           "cw 0,70\r\n"
+                                           "cw 1,64\r\n"
+                                           "cw 2,120\r\n"
+                                           "0,0,Date\r\n"
+                                           "1,0,Z\xC3\xBCrich\r\n"
+                                           "0,1,line1\x09\x08line2\x01x\r\n"
+                                           "2,1,Smith, John\r\n"
+                                           "0,2,NUL") +
+                                QByteArray(1, '\0') + QByteArray("kept\r\n");
+    EXPECT_EQ(serializeLogFile(content), expected)
+        << "a NUL is swapped only when the text also holds a line break";
+}
+
+TEST(LogFile, ReadsEveryEncodingAndKindOfLineBreak) {
+    const QString text = QStringLiteral("2,2\ncw 0,70\ncw 1,90\n0,0,Date\n1,0,Comments\n1,1,café, 73");
+    auto withBreaks = [&](const char* lineBreak, bool finalBreak) {
+        QString t = text;
+        t.replace(QLatin1Char('\n'), QLatin1String(lineBreak));
+        if (finalBreak) t += QLatin1String(lineBreak);
+        return t;
+    };
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"UTF-8, CR LF", "\xEF\xBB\xBF" + withBreaks("\r\n", true).toUtf8()},
+        {"UTF-8, LF", "\xEF\xBB\xBF" + withBreaks("\n", true).toUtf8()},
+        {"UTF-8, CR", "\xEF\xBB\xBF" + withBreaks("\r", true).toUtf8()},
+        {"last line without break", "\xEF\xBB\xBF" + withBreaks("\r\n", false).toUtf8()},
+        {"UTF-16 LE", utf16(withBreaks("\r\n", true), true)},
+        {"UTF-16 BE", utf16(withBreaks("\r\n", true), false)},
+        {"no mark, UTF-8", withBreaks("\r\n", true).toUtf8()},
+        {"no mark, Windows code page", withBreaks("\r\n", true).toLatin1()},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const LogFileReadResult r = parseLogFile(bytes);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.content.columnCount, 2);
+        EXPECT_EQ(r.content.rowCount, 2);
+        EXPECT_EQ(r.content.columnWidths, (QMap<int, int>{{0, 70}, {1, 90}}));
+        EXPECT_EQ(r.content.cells, (QList<LogCell>{{0, 0, "Date"}, {1, 0, "Comments"}, {1, 1, "café, 73"}}));
+    }
+}
+
+TEST(LogFile, RefusesFilesItCannotReadWhole) {
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"no bytes at all", ""},
+        {"only the byte-order mark", "\xEF\xBB\xBF"},
+        {"count line cut short", "\xEF\xBB\xBF" "17"},
+        {"row count missing", "\xEF\xBB\xBF" "17,\r\n"},
+        {"column count missing", "\xEF\xBB\xBF" ",2\r\n"},
+        {"zero rows", "\xEF\xBB\xBF" "17,0\r\n"},
+        {"zero columns", "\xEF\xBB\xBF" "0,2\r\n"},
+        {"three counts", "\xEF\xBB\xBF" "17,2,3\r\n"},
+        {"not a log file", "\xEF\xBB\xBF" "Date,Time,DX Call\r\n"},
+        {"more cells than any log book", "\xEF\xBB\xBF" "17,99999999\r\n"},
+        {"width line without a number", "\xEF\xBB\xBF" "17,2\r\ncw x,70\r\n"},
+        {"width line cut short", "\xEF\xBB\xBF" "17,2\r\ncw 3\r\n"},
+        {"cell line cut before its text", "\xEF\xBB\xBF" "17,2\r\n0,0,Date\r\n1,0"},
+        {"cell line without numbers", "\xEF\xBB\xBF" "17,2\r\nDate,Time,Call\r\n"},
+        {"invalid UTF-8 after its mark", "\xEF\xBB\xBF" "17,2\r\n0,0,D\xC3\x28te\r\n"},
+        {"UTF-16 cut in its last character", utf16("17,2\r\n", true) + "0"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const LogFileReadResult r = parseLogFile(bytes);
+        EXPECT_FALSE(r.ok()) << name;
+    }
+}
+
+TEST(LogFile, LeavesOutWhatLiesOutsideTheCountsAndLetsTheLaterLineWin) {
+    const QByteArray file = "\xEF\xBB\xBF"
+                            "2,2\r\n"
+                            "cw 1,80\r\n"
+                            "cw 2,55\r\n"  // no column 2
+                            "0,0,Date\r\n"
+                            "\r\n"  // a blank line carries nothing
+                            "2,0,past the last column\r\n"
+                            "0,2,past the last row\r\n"
+                            "0,1,first\r\n"
+                            "0,1,second\r\n"
+                            "1,1,cw 3,70\r\n";
+    const LogFileReadResult r = parseLogFile(file);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.content.columnWidths, (QMap<int, int>{{1, 80}}));
+    EXPECT_EQ(r.content.cells,
+              (QList<LogCell>{{0, 0, "Date"}, {0, 1, "first"}, {0, 1, "second"}, {1, 1, "cw 3,70"}}));
+}
+
+TEST(LogFile, CellTextsComeBackAsTheyWere) {
+    const QString texts[] = {QStringLiteral("Smith, John"),
+                             QStringLiteral("say \"hi\""),
+                             QStringLiteral("line1\r\nline2"),
+                             QStringLiteral("line1\nline2"),
+                             QStringLiteral("  padded  "),
+                             QStringLiteral("Zürich – 東京"),
+                             QStringLiteral("a") + QChar(0) + QStringLiteral("b\nc"),
+                             QStringLiteral("0,1,looks like a cell")};
+    LogBookContent content;
+    content.columnCount = 1;
+    content.rowCount = int(std::size(texts));
+    for (int r = 0; r < content.rowCount; ++r) content.cells.append({0, r, texts[r]});
+    const LogFileReadResult back = parseLogFile(serializeLogFile(content));
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(back.content.cells, content.cells);
+}
+
+TEST(LogFile, CsvCopyTakesTheNameWithItsExtensionReplaced) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/op/logs/vexo_20260307.adi", "/home/op/logs/vexo_20260307.csv"},
+        {"/home/op/logs/field.day.2026.adi", "/home/op/logs/field.day.2026.csv"},
+        {"/home/op/my.logs/export", "/home/op/my.logs/export.csv"},
+        {"/home/op/logs/export.", "/home/op/logs/export.csv"},
+        {"export.adi", "export.csv"},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(csvCopyPath(path), expected) << path;
+}
+
+TEST(LogFile, LineFilesAreWrittenBackInTheEncodingTheyWereReadIn) {
+    const QStringList lines = {QStringLiteral("<call:5>K1ABC <gridsquare:4>FN42"), QString(),
+                               QStringLiteral("café")};
+    const std::pair<TextFileEncoding, QByteArray> cases[] = {
+        {TextFileEncoding::Utf8, "<call:5>K1ABC <gridsquare:4>FN42\r\n\r\ncaf\xC3\xA9\r\n"},
+        {TextFileEncoding::Latin1, "<call:5>K1ABC <gridsquare:4>FN42\r\n\r\ncaf\xE9\r\n"},
+        {TextFileEncoding::Utf8Bom, "\xEF\xBB\xBF<call:5>K1ABC <gridsquare:4>FN42\r\n\r\ncaf\xC3\xA9\r\n"},
+        {TextFileEncoding::Utf16LeBom, utf16(lines.join("\r\n") + "\r\n", true)},
+        {TextFileEncoding::Utf16BeBom, utf16(lines.join("\r\n") + "\r\n", false)},
+    };
+    for (const auto& [encoding, bytes] : cases) {
+        SCOPED_TRACE(int(encoding));
+        EXPECT_EQ(encodeTextLines(lines, encoding), bytes);
+        const TextLines back = decodeTextLines(bytes);
+        EXPECT_TRUE(back.error.isEmpty()) << back.error;
+        EXPECT_EQ(back.encoding, encoding);
+        EXPECT_EQ(back.lines, lines);
+    }
+    EXPECT_EQ(decodeTextLines("").lines, QStringList());
+}

@@ -1,0 +1,246 @@
+#include "platform/settings_file.h"
+#include "radio/reply_fields.h"
+#include "support/form_fixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QUdpSocket>
+
+using testsupport::FormTest;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// A port nothing listens on right now.
+quint16 freePort() {
+    QUdpSocket probe;
+    EXPECT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    return probe.localPort();
+}
+
+}  // namespace
+
+class WsjtLog : public FormTest {
+protected:
+    QString wsjtPath() const { return dataDir() + QStringLiteral("/WSJT.log"); }
+    void writeFile(const QString& path, const QByteArray& bytes) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path;
+        f.write(bytes);
+    }
+};
+
+TEST_F(WsjtLog, AMissingLogIsCreatedAndThenKeptAsPlainLines) {
+    constructForm();
+    clearLog();
+    form->LoadWsjtLogFile();
+    ASSERT_TRUE(QFileInfo(wsjtPath()).isFile());
+    EXPECT_EQ(readFile(wsjtPath()), "");
+    EXPECT_TRUE(logTexts().isEmpty());
+
+    form->WsjtLogMemo->appendPlainText(QStringLiteral("<call:5>K1ABC <gridsquare:4>FN42 <eor>"));
+    form->WsjtLogMemo->appendPlainText(QStringLiteral("<call:6>DL1XYZ <eor>"));
+    form->SaveWsjtLogFile();
+    EXPECT_EQ(readFile(wsjtPath()), "<call:5>K1ABC <gridsquare:4>FN42 <eor>\r\n<call:6>DL1XYZ <eor>\r\n");
+}
+
+TEST_F(WsjtLog, AnExistingLogIsLoadedAndWrittenBackInItsEncoding) {
+    // UTF-16 little-endian with its mark, as some editors save it.
+    auto utf16le = [](const QString& text) {
+        QByteArray out("\xFF\xFE");
+        for (const QChar c : text) {
+            out.append(char(c.unicode() & 0xFF));
+            out.append(char(c.unicode() >> 8));
+        }
+        return out;
+    };
+    writeFile(wsjtPath(), utf16le(QStringLiteral("<call:5>K1ABC <eor>\r\n<call:4>F5ZZ <comment:5>merci <eor>\r\n")));
+    constructForm();
+    form->LoadWsjtLogFile();
+    EXPECT_EQ(form->WsjtLogMemo->toPlainText(), "<call:5>K1ABC <eor>\n<call:4>F5ZZ <comment:5>merci <eor>");
+
+    form->WsjtLogMemo->appendPlainText(QStringLiteral("<call:5>JA1AA <eor>"));
+    form->SaveWsjtLogFile();
+    EXPECT_EQ(readFile(wsjtPath()),
+              utf16le(QStringLiteral("<call:5>K1ABC <eor>\r\n<call:4>F5ZZ <comment:5>merci <eor>\r\n"
+                                     "<call:5>JA1AA <eor>\r\n")));
+}
+
+TEST_F(WsjtLog, ALogThatCannotBeReadIsNeverWrittenOver) {
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"a directory of that name", QByteArray()},
+        {"bytes that are not UTF-8", "\xEF\xBB\xBF<call:5>K1ABC <eor>\r\n<call:3>\xFF\xFE\r\n"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QDir(wsjtPath()).removeRecursively();
+        QFile::remove(wsjtPath());
+        const bool directory = bytes.isEmpty();
+        if (directory)
+            ASSERT_TRUE(QDir().mkpath(wsjtPath() + QStringLiteral("/inside")));
+        else
+            writeFile(wsjtPath(), bytes);
+        Form1 = nullptr;
+        form.reset();
+        constructForm();
+        clearLog();
+        form->WsjtLogMemo->setPlainText(QStringLiteral("before"));
+        EXPECT_NO_THROW(form->LoadWsjtLogFile()) << "the start-up goes on";
+        EXPECT_EQ(form->WsjtLogMemo->toPlainText(), "before");
+
+        form->WsjtLogMemo->appendPlainText(QStringLiteral("<call:5>K9NEW <eor>"));
+        EXPECT_NO_THROW(form->SaveWsjtLogFile());
+        if (directory)
+            EXPECT_TRUE(QFileInfo(wsjtPath()).isDir());
+        else
+            EXPECT_EQ(readFile(wsjtPath()), bytes);
+        const QStringList log = logTexts();
+        ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+        EXPECT_TRUE(log[0].startsWith(QStringLiteral("SYS |WSJT-x log not loaded: ") + wsjtPath())) << log[0].toStdString();
+        EXPECT_EQ(log[1], QStringLiteral("SYS |WSJT-x log not saved: %1 could not be loaded at start-up and is left as it is")
+                              .arg(wsjtPath()));
+    }
+}
+
+class WsjtListener : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        constructForm();
+    }
+    // Sets the box as the user does and runs its handler once, whether or not the box's
+    // signal is wired yet.
+    void setEnabledBox(bool on) {
+        {
+            QSignalBlocker quiet(form->WsjtEnableCheckBox);
+            form->WsjtEnableCheckBox->setChecked(on);
+        }
+        form->WsjtEnableCheckBoxClick();
+    }
+    bool editsEnabled() const { return form->WsjtxPortEdit->isEnabled() && form->AdvIPEdit1->isEnabled(); }
+    bool editsDisabled() const { return !form->WsjtxPortEdit->isEnabled() && !form->AdvIPEdit1->isEnabled(); }
+    bool listening() const {
+        return form->WsjtxListener && form->WsjtxListener->state() == QAbstractSocket::BoundState;
+    }
+    // A datagram sent to the listener's port arrives there.
+    void expectDelivery(const QHostAddress& to, quint16 port, const QNetworkInterface& via = {}) {
+        QUdpSocket sender;
+        ASSERT_TRUE(sender.bind(QHostAddress::AnyIPv4, 0));
+        if (via.isValid()) sender.setMulticastInterface(via);
+        ASSERT_EQ(sender.writeDatagram(QByteArray("\xAD\xBC\xCB\xDA", 4), to, port), 4);
+        ASSERT_TRUE(form->WsjtxListener->waitForReadyRead(5000));
+        EXPECT_EQ(form->WsjtxListener->receiveDatagram().data(), QByteArray("\xAD\xBC\xCB\xDA", 4));
+    }
+};
+
+TEST_F(WsjtListener, ListensOnLoopbackWhileTickedAndLocksItsSettings) {
+    const quint16 port = freePort();
+    form->WsjtxPortEdit->setText(QString::number(port));
+    form->AdvIPEdit1->setText(QStringLiteral("127.0.0.1"));
+    setEnabledBox(true);
+    ASSERT_TRUE(listening());
+    EXPECT_EQ(form->WsjtxListener->localPort(), port);
+    EXPECT_EQ(form->WsjtxListener->localAddress(), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_TRUE(editsDisabled());
+    expectDelivery(QHostAddress::LocalHost, port);
+
+    // At start-up the stored setting ticks the box and the start-up sets it up once more.
+    form->SetupWsjtxMulticast();
+    ASSERT_TRUE(listening());
+    EXPECT_EQ(form->WsjtxListener->localPort(), port);
+    expectDelivery(QHostAddress::LocalHost, port);
+
+    setEnabledBox(false);
+    EXPECT_FALSE(listening());
+    EXPECT_TRUE(editsEnabled());
+}
+
+TEST_F(WsjtListener, JoinsAMulticastGroupOnTheLoopbackInterface) {
+    QNetworkInterface loopback;
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+        if (i.flags().testFlag(QNetworkInterface::IsLoopBack)) loopback = i;
+    ASSERT_TRUE(loopback.isValid());
+    const quint16 port = freePort();
+    const QHostAddress group(QStringLiteral("239.255.77.1"));
+    form->WsjtxPortEdit->setText(QString::number(port));
+    form->AdvIPEdit1->setText(group.toString());
+    setEnabledBox(true);
+    ASSERT_TRUE(listening());
+    EXPECT_EQ(form->WsjtxListener->localPort(), port);
+    EXPECT_TRUE(editsDisabled());
+    expectDelivery(group, port, loopback);
+}
+
+TEST_F(WsjtListener, RefusedSettingsLeaveItOffWithTheSettingsOpen) {
+    QUdpSocket occupant;  // binds without sharing, so nobody else may
+    ASSERT_TRUE(occupant.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    const std::pair<QString, QString> cases[] = {
+        {QString::number(occupant.localPort()), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("70000"), QStringLiteral("127.0.0.1")},
+        {QString::number(freePort()), QStringLiteral("wsjt.local")},
+        {QString::number(freePort()), QStringLiteral("")},
+        {QString::number(freePort()), QStringLiteral("192.0.2.1")},  // not this machine's
+    };
+    for (const auto& [port, address] : cases) {
+        SCOPED_TRACE((port + " " + address).toStdString());
+        form->WsjtxPortEdit->setText(port);
+        form->AdvIPEdit1->setText(address);
+        {
+            QSignalBlocker quiet(form->WsjtEnableCheckBox);
+            form->WsjtEnableCheckBox->setChecked(true);
+        }
+        EXPECT_THROW(form->WsjtEnableCheckBoxClick(), std::runtime_error);
+        EXPECT_FALSE(listening());
+        EXPECT_TRUE(editsEnabled());
+        setEnabledBox(false);
+    }
+}
+
+TEST_F(WsjtListener, APortThatIsNoNumberStopsBeforeAnythingChanges) {
+    const quint16 port = freePort();
+    form->WsjtxPortEdit->setText(QString::number(port));
+    setEnabledBox(true);
+    ASSERT_TRUE(listening());
+    for (const char* text : {"", "13x", " "}) {
+        form->WsjtxPortEdit->setText(QString::fromLatin1(text));
+        EXPECT_THROW(form->SetupWsjtxMulticast(), ConversionError) << text;
+        EXPECT_TRUE(listening()) << "still on its old port";
+        EXPECT_EQ(form->WsjtxListener->localPort(), port);
+        EXPECT_TRUE(editsDisabled());
+    }
+    {
+        QSignalBlocker quiet(form->WsjtEnableCheckBox);
+        form->WsjtEnableCheckBox->setChecked(false);
+    }
+    EXPECT_THROW(form->WsjtEnableCheckBoxClick(), ConversionError);
+    EXPECT_TRUE(listening()) << "unticking with a bad port stops nothing either";
+    EXPECT_TRUE(editsDisabled());
+}
+
+TEST_F(WsjtListener, StoredSettingTicksTheBoxAndStartsTheListenerAtStartUp) {
+    const quint16 port = freePort();
+    {
+        auto s = platform::openSettings();
+        s->setValue("WsjtxUdp/LocalPort", port);
+        s->setValue("WsjtxUdp/RemoteIP", "127.0.0.1");
+        s->setValue("WsjtxUdp/EnableWsjtx", true);
+    }
+    form.reset();
+    createForm();
+    ASSERT_TRUE(listening());
+    EXPECT_EQ(form->WsjtxListener->localPort(), port);
+    EXPECT_TRUE(editsDisabled());
+    form->WsjtEnableCheckBox->setChecked(false);  // the user unticks it
+    EXPECT_FALSE(listening());
+}

@@ -1,0 +1,235 @@
+#include "app/globals.h"
+#include "platform/instruments.h"
+#include "radio/model_profiles.h"
+#include "support/form_fixture.h"
+#include "support/scripted_port.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTimer>
+
+using testsupport::FormTest;
+
+namespace {
+
+QString range(const QString& prefix, int first, int count, int width) {
+    QString out;
+    for (int i = 0; i < count; ++i) out += prefix + QStringLiteral("%1;").arg(first + i, width, 10, QLatin1Char('0'));
+    return out;
+}
+
+}  // namespace
+
+class ModelSetup : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        useScriptedRadioPort();
+        createForm();
+        form->SerComm->open();
+        for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
+        port = radioPort();
+        port->written.clear();
+        sleeper->clear();
+    }
+    QString wire() {
+        const QString w = QString::fromLatin1(port->written);
+        port->written.clear();
+        return w;
+    }
+    testsupport::ScriptedSerialPort* port = nullptr;
+};
+
+TEST(ModelProfiles, QueryTablesPerModel) {
+    EXPECT_EQ(Ft710Profile.micEqCount(), 19);
+    EXPECT_EQ(Ft710Profile.MicEqQuery(0), "EX030301;");
+    EXPECT_EQ(Ft710Profile.MicEqQuery(18), "EX030319;");
+    EXPECT_EQ(Ft891Profile.MicEqQuery(17), "EX1518;");
+    EXPECT_EQ(Ft991Profile.MicEqQuery(0), "EX121;");
+    EXPECT_EQ(Ft991AProfile.MicEqQuery(17), "EX136;");
+    EXPECT_EQ(FtDx10Profile.micEqCount(), 19);
+    EXPECT_EQ(FtDx3000Profile.MicEqQuery(17), "EX176;");
+    EXPECT_EQ(menuQueryRange("EX0098;", 3), QStringList({"EX0098;", "EX0099;", "EX0100;"}));
+}
+
+TEST_F(ModelSetup, EachModelIsLaidOutAndAskedItsOwnMenuItems) {
+    struct Case {
+        int id;
+        QString tag, rig, queries;
+        int pollInterval, rfGainMax, micGainMax, modeWidth;
+        bool c4fm, vhf, band60, scope, hold, roofing, txBpf;
+        QStringList tuner;
+        QString memoryFile;
+        int settingSleeps;
+    };
+    const QStringList designTuner = {"0 - OFF", "1 - EXTERNAL", "2 - ATAS", "3 - LAMP"};
+    const QStringList ft991Tuner = {"0 - OFF", "1 - Internal", "2 - External", "3 - ATAS", "4 - LAMP"};
+    const Case cases[] = {
+        {310, "  [FT-950]", "FT-950", "EX110;IF;", 100, 30, 255, 515, false, false, false, false, false, false, false,
+         designTuner, "DEFAULT_UNKNOWN.csv", 0},
+        {462, "  [FT DX-3000]", "", "EX104;EX077;EX017;EX019;EX018;EX020;" + range("EX", 159, 18, 3) + "IF;", 100, 255,
+         100, 515, false, false, true, false, false, false, false, designTuner, "DEFAULT_FTDX3000.csv", 3},
+        {570, "  [FT-991]", "FT-991",
+         "FT;EX143;EX073;EX143;EX112;EX073;EX012;EX013;EX036;" + range("EX", 121, 18, 3) + "IF;", 100, 255, 100, 575,
+         true, true, false, false, false, false, false, ft991Tuner, "DEFAULT_FT991.csv", 4},
+        {650, "  [FT-891]", "FT-891",
+         "EX1615;EX1109;EX0811;EX0401;EX0402;EX0514;" + range("EX", 1501, 18, 4) + "EX1615;EX0512;EX0811;IF;", 100, 30,
+         100, 515, false, false, true, false, false, false, false, {"0 - OFF", "1 - External", "2 - ATAS", "3 - LAMP"},
+         "DEFAULT_FT891.csv", 4},
+        {670, "  [FT-991a]", "FT-991a",
+         "FT;EX141;EX073;EX141;EX110;EX073;EX012;EX013;EX036;" + range("EX", 119, 18, 3) + "IF;", 100, 255, 100, 575,
+         true, true, true, false, false, false, false, ft991Tuner, "DEFAULT_FT991A.csv", 4},
+        {761, "  [FT-DX10]", "FT-dx10",
+         "EX030105;EX010112;EX010212;EX010414;EX010413;EX020201;EX020202;EX030116;" + range("EX", 30301, 19, 6) +
+             "RF0;IF;",
+         100, 255, 100, 515, false, false, true, true, true, true, true, {"0 - Internal", "1 - External", "2 - ATAS"},
+         "DEFAULT_FTDX10.csv", 4},
+        {800, "  [FT-710]", "FT-710",
+         "EX010113;EX010213;EX010413;EX010411;EX020201;EX020202;EX030104;EX030115;" + range("EX", 30301, 19, 6) + "IF;",
+         200, 255, 100, 515, false, false, true, true, false, false, true,
+         {"0 - Internal", "1 - Int(Fast)", "2 - External", "3 - ATAS"}, "DEFAULT_FT710.csv", 5},
+        {999, "  [unsupported ID: 999]", "", "IF;", 100, 30, 100, 515, false, false, true, false, false, false, true,
+         designTuner, "DEFAULT_UNKNOWN.csv", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        form.reset();
+        useScriptedRadioPort();
+        createForm();  // each model on a fresh window: the set-up leaves untouched controls as they were
+        form->SerComm->open();
+        for (QTimer* t : {form->PwrUpTimer, form->UpdateRadioStatus_Timer}) t->stop();
+        port = radioPort();
+        port->written.clear();
+        sleeper->clear();
+        form->RigEdit->setText("");
+
+        form->HandleIdReply(QStringLiteral("%1;").arg(c.id, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(RadioModelId, c.id);
+        EXPECT_EQ(ConfiguredModelId, c.id);
+        EXPECT_EQ(wire(), c.queries);
+        EXPECT_EQ(sleeper->sleeps(), std::vector<int>(size_t(c.settingSleeps), 5));
+        EXPECT_TRUE(form->windowTitle().endsWith(c.tag)) << form->windowTitle();
+        EXPECT_EQ(form->RigEdit->text(), c.rig);
+        EXPECT_EQ(form->RfGainSlider->maximum(), c.rfGainMax);
+        EXPECT_EQ(form->MicGainSlider->maximum(), c.micGainMax);
+        EXPECT_EQ(form->OperModeGrp->width(), c.modeWidth);
+        EXPECT_EQ(!form->OM_C4FM_Button->isHidden(), c.c4fm);
+        EXPECT_EQ(form->Band144M_Button->isEnabled(), c.vhf);
+        EXPECT_EQ(form->Band60M_Button->isEnabled(), c.band60);
+        EXPECT_EQ(!form->ScopeGroup->isHidden(), c.scope);
+        EXPECT_EQ(form->Label78->isHidden(), c.scope);
+        EXPECT_EQ(!form->HoldButton->isHidden(), c.hold);
+        EXPECT_EQ(!form->Roof3khzButton->isHidden(), c.roofing);
+        EXPECT_EQ(!form->TxBpf_AM_Combo->isHidden(), c.txBpf);
+        QStringList tuner;
+        for (int i = 0; i < form->TnrSelComboBox->count(); ++i) tuner << form->TnrSelComboBox->itemText(i);
+        EXPECT_EQ(tuner, c.tuner);
+        EXPECT_TRUE(QFile::exists(dataDir() + "/" + c.memoryFile));
+        EXPECT_EQ(form->MemoryGrid->rowCount(), 118);
+        // The poll restarts at 25 ms; its first tick sets the model's regular interval.
+        EXPECT_TRUE(form->CatPollTimer->isActive());
+        EXPECT_EQ(form->CatPollTimer->interval(), 25);
+        form->CatPollTimerTimer();
+        EXPECT_EQ(form->CatPollTimer->interval(), c.pollInterval);
+        form->CatPollTimer->stop();
+    }
+}
+
+TEST_F(ModelSetup, DimmerSlidersFollowTheModel) {
+    struct Case {
+        int id;
+        bool tft, cont, back, lvl, led, bright;
+        int contMin, contMax, ledMax;
+    };
+    const Case cases[] = {
+        {310, true, false, false, false, false, false, 1, 15, 15},
+        {462, false, true, true, false, true, false, 0, 15, 15},
+        {570, true, false, false, false, false, true, 1, 15, 15},
+        {650, false, true, true, true, true, false, 1, 15, 15},
+        {761, true, true, false, false, true, false, 0, 20, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        form.reset();
+        createForm();
+        form->HandleIdReply(QStringLiteral("%1;").arg(c.id, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(!form->TftBrightSlider->isHidden(), c.tft);
+        EXPECT_EQ(!form->Label27->isHidden(), c.tft);
+        EXPECT_EQ(!form->ContrastSlider->isHidden(), c.cont);
+        EXPECT_EQ(!form->BacklightSlider->isHidden(), c.back);
+        EXPECT_EQ(!form->LcdLevelSlider->isHidden(), c.lvl);
+        EXPECT_EQ(!form->LedBrightSlider->isHidden(), c.led);
+        EXPECT_EQ(!form->LedBrightCkBox->isHidden(), c.bright);
+        EXPECT_EQ(form->ContrastSlider->minimum(), c.contMin);
+        EXPECT_EQ(form->ContrastSlider->maximum(), c.contMax);
+        EXPECT_EQ(form->LedBrightSlider->maximum(), c.ledMax);
+    }
+}
+
+TEST_F(ModelSetup, RepeatedAndChangedIdentities) {
+    form->HandleIdReply("0670;");
+    wire();
+    form->HandleIdReply("0670;");
+    EXPECT_EQ(wire(), "") << "the same model again does nothing";
+    form->HandleIdReply("0570;");
+    EXPECT_FALSE(form->Band60M_Button->isEnabled());
+    EXPECT_TRUE(form->windowTitle().endsWith("  [FT-991]"));
+    EXPECT_TRUE(wire().startsWith("FT;EX143;"));
+
+    form->HandleIdReply("0462;");
+    EXPECT_TRUE(form->Label65->isHidden());
+    form->HandleIdReply("0761;");
+    EXPECT_TRUE(form->Label65->isHidden()) << "no later model shows the AM/DATA labels again";
+}
+
+TEST_F(ModelSetup, MalformedIdentitiesChangeNothing) {
+    clearLog();
+    for (const char* data : {"ABC;", "067;", ""}) {
+        form->HandleIdReply(data);
+        EXPECT_EQ(RadioModelId, 0) << data;
+        EXPECT_EQ(ConfiguredModelId, 0);
+    }
+    EXPECT_EQ(wire(), "");
+    EXPECT_EQ(logTexts(), QStringList({"SYS |Not a valid Integer: ABC;", "SYS |Not a valid Integer: 067;"}));
+    form->HandleIdReply("00670;");  // only four characters count
+    EXPECT_EQ(RadioModelId, 67);
+    EXPECT_TRUE(form->windowTitle().endsWith("  [unsupported ID: 67]"));
+}
+
+TEST_F(ModelSetup, PowerOffAfterAndBeforeIdentification) {
+    form->PwrButton->setColor(platform::colors::Green);
+    form->PwrButtonClick();  // nothing was laid out: the poll stays stopped
+    EXPECT_EQ(wire(), "PS0;");
+    EXPECT_FALSE(form->CatPollTimer->isActive());
+
+    form->HandleIdReply("0800;");
+    form->CatPollTimer->stop();
+    wire();
+    form->PwrButton->setColor(platform::colors::Green);
+    form->PwrButtonClick();
+    EXPECT_EQ(wire(), "PS0;IF;");
+    EXPECT_EQ(RadioModelId, 0);
+    EXPECT_EQ(ConfiguredModelId, 0);
+    EXPECT_TRUE(form->windowTitle().endsWith("  [unsupported ID: 0]"));
+    EXPECT_TRUE(form->CatPollTimer->isActive()) << "the poll keeps running after power-off";
+    EXPECT_TRUE(QFile::exists(dataDir() + "/DEFAULT_UNKNOWN.csv"));
+}
+
+TEST_F(ModelSetup, FailedSetUpStillRestartsThePollAndAsksForStatus) {
+    // The data folder cannot be made: a plain file stands where its parent should be.
+    QFile blocker(m_home.path() + "/blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_DATA_HOME", (m_home.path() + "/blocked/share").toLocal8Bit());
+    clearLog();
+    form->HandleIdReply("0670;");
+    EXPECT_TRUE(wire().endsWith("IF;"));
+    EXPECT_TRUE(form->CatPollTimer->isActive());
+    EXPECT_EQ(logTexts().filter("Model set-up for ID 670 failed").size(), 1);
+}
