@@ -16,7 +16,9 @@ void ToggleButton::setColor(TColor c) {
     const QString text = q.lightness() > 140 ? QStringLiteral("black") : QStringLiteral("white");
     setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid #303030;"
                                  " border-radius: 3px; padding: 3px 6px; font-weight: bold; }"
-                                 "QPushButton:pressed { border: 2px solid #101010; }")
+                                 "QPushButton:pressed { border: 2px solid #101010; }"
+                                 "QPushButton:disabled { background-color: #c8c8c8; color: #909090;"
+                                 " border: 1px solid #a0a0a0; }")
                       .arg(q.name(), text));
 }
 
