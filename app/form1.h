@@ -133,6 +133,42 @@ public:
     void HandlePcReply(const QString& data);
     void HandleRgReply(const QString& data);
 
+    // --- transmit, power and function states (radio/) ---
+    void HandleTxReply(const QString& data);
+    void HandlePsReply(const QString& data);
+    void HandleVsReply(const QString& data);
+    void HandleRiReply_FT710(const QString& data);
+    void HandleRiReply(const QString& data);
+    void HandleAcReply(const QString& data);
+    void HandleVxReply(const QString& data);
+    void HandleSplitReply(const QString& data);
+    void HandleFnReply(const QString& data);
+    void HandleFsReply(const QString& data);
+    void HandleNaReply(const QString& data);
+    void HandleNbReply(const QString& data);
+    void HandleNrReply(const QString& data);
+    void HandlePrReply(const QString& data);
+    void HandlePaReply(const QString& data);
+    void HandleRaReply(const QString& data);
+    void HandleGtReply(const QString& data);
+
+    // --- mode, IF width and roofing (radio/) ---
+    void HandleMdReply(const QString& data);
+    void HandleShReply(const QString& data);
+    void LoadNarrowSsbWidths(const QString& data);
+    void LoadWideSsbWidths(const QString& data);
+    void LoadNarrowCwDataWidths(const QString& data);
+    void LoadWideCwDataWidths(const QString& data);
+    void LoadDxWidthLists();
+    void ResetModeButtons();
+    void UpdateModeIndex(const QString& data);
+    void HideNotchContourControls();
+    void Update_RoofFilter(const QString& data);
+    void RoofFilterButtonsDisabled();
+    // Which DX width list the width boxes hold: 0 none, 1 SSB, 2 CW/RTTY/DATA, -1 none
+    // loaded for the current model yet.
+    int WidthListKind = 0;
+
     // --- model identification and layout (radio/) ---
     void HandleIdReply(const QString& data);
     void FillTunerList_FT710();
@@ -211,8 +247,24 @@ public:
     // Mode keys
     platform::ToggleButton *OM_SsbButton, *OM_CwButton, *OM_RttyButton, *OM_DataButton, *OM_AmButton,
         *OM_AmNarButton, *OM_FmButton, *OM_FmNarButton, *OM_C4FM_Button, *SSB_AutoButton;
+    // Function keys; the lock key's caption is its state ("LOCK": the dial is unlocked)
+    platform::ToggleButton *SplButton, *FstButton, *NarButton, *NbButton, *DnrButton, *PrcButton, *MeqButton, *IpoButton,
+        *AttButton, *SSB_LsbButton, *SSB_UsbButton, *NotchFilterButton, *ContourFilterButton;
+    QPushButton* LockButton = nullptr;
+    QLabel *VfoA_Label, *VfoB_Label, *HiVswrLabel, *Label6;
+    QComboBox* AdvComboBox3 = nullptr;  // AGC
+    QCheckBox* MuteOnTxCheckBox = nullptr;
+    // Notch and contour
+    QPushButton *NotchDown_Button, *NotchUp_Button, *ContourDown_Button, *ContourUp_Button;
+    QLabel *NotchFilter_Label, *ContourFrequency_Label, *CoLvlLabel, *CoWdthLabel;
+    QLineEdit *ContourLevel, *ContourWidth;
+    // Width lists: the same list in both boxes
+    QComboBox *BW_Combo, *CwBwCombo;
+    QLabel* Label56 = nullptr;
     // Levels
-    QSlider *VolumeSlider, *RfGainSlider, *RfPowerSlider, *MicGainSlider;
+    QSlider *VolumeSlider, *RfGainSlider, *RfPowerSlider, *MicGainSlider, *PrcSlider, *NB_Slider, *DnrFilterSlider;
+    QLineEdit* NB_LvlEdit = nullptr;
+    QLabel *Label9, *Label11;
     // Filters
     platform::ToggleButton *HoldButton, *Roof12khzButton, *Roof3khzButton, *Roof500hzButton;
     QComboBox* TnrSelComboBox = nullptr;
@@ -312,6 +364,9 @@ private:
     void registerRadioHandlers();
     void applyModelLayout(int radioModelId);
     void sendModelSetupQueries(int radioModelId);
+    void setReceiveLook();
+    void showTransmitIndicator(bool transmitting);
+    void loadWidthList(const QString& fileName, int index);
     qsizetype nextReplyEnd();
 
     QHash<QString, std::function<void(const QString&)>> m_replyHandlers;

@@ -171,10 +171,19 @@ QWidget* TForm1::buildRadioControlTab() {
         l->setStyleSheet(QStringLiteral("color: #8090a0; font-weight: bold;"));
         return l;
     };
-    vg->addWidget(tag("VFO A"), 0, 0);
+    // The VFO labels' colour is state: lime receiving, aqua with the dial locked, red or
+    // magenta on the transmitting VFO.
+    VfoA_Label = tag("VFO A");
+    VfoB_Label = tag("VFO B");
+    for (QLabel* l : {VfoA_Label, VfoB_Label}) l->setStyleSheet(QStringLiteral("color: #00ff00; font-weight: bold;"));
+    vg->addWidget(VfoA_Label, 0, 0);
     vg->addWidget(VFO_A_Field, 0, 1, 1, 3);
-    vg->addWidget(tag("VFO B"), 1, 0);
+    vg->addWidget(VfoB_Label, 1, 0);
     vg->addWidget(VFO_B_Field, 1, 1);
+    HiVswrLabel = new QLabel(QStringLiteral("HI VSWR"), vfo);
+    HiVswrLabel->setStyleSheet(QStringLiteral("color: #ff2020; font-weight: bold;"));
+    HiVswrLabel->setVisible(false);
+    vg->addWidget(HiVswrLabel, 0, 4);
     FreqSrcLabel = new QLabel(QStringLiteral("VFO"), vfo);
     MemChanLabel = new QLabel(QStringLiteral("000"), vfo);
     MemTagLabel = new QLabel(vfo);
@@ -206,6 +215,32 @@ QWidget* TForm1::buildRadioControlTab() {
     keys->addWidget(AtasStatusLabel, 2, 0, 1, 3);
     top->addLayout(keys, 1);
     outer->addLayout(top);
+
+    auto* functions = new QGroupBox(QStringLiteral("FUNCTIONS"), tab);
+    auto* fl = new QHBoxLayout(functions);
+    const std::pair<platform::ToggleButton**, const char*> keysRow[] = {
+        {&SplButton, "SPLIT"}, {&FstButton, "FAST"}, {&NarButton, "NAR"}, {&NbButton, "NB"},
+        {&DnrButton, "DNR"},   {&PrcButton, "PRC"},  {&MeqButton, "MEQ"}, {&IpoButton, "IPO"},
+        {&AttButton, "ATT OFF"}};
+    for (const auto& [button, caption] : keysRow) {
+        *button = makeKey(caption, functions, 62);
+        fl->addWidget(*button);
+    }
+    LockButton = new QPushButton(QStringLiteral("LOCK"), functions);
+    LockButton->setMinimumSize(62, 30);
+    fl->addWidget(LockButton);
+    fl->addSpacing(12);
+    Label6 = new QLabel(QStringLiteral("AGC:"), functions);
+    fl->addWidget(Label6);
+    AdvComboBox3 = new QComboBox(functions);
+    for (const char* agc : {"OFF", "FAST", "MED", "SLOW", "AUTO"})
+        AdvComboBox3->addItem(QStringLiteral("AGC \"%1\"").arg(QString::fromLatin1(agc)));
+    fl->addWidget(AdvComboBox3);
+    MuteOnTxCheckBox = new QCheckBox(QStringLiteral("Mute on TX"), functions);
+    MuteOnTxCheckBox->setVisible(false);
+    fl->addWidget(MuteOnTxCheckBox);
+    fl->addStretch();
+    outer->addWidget(functions);
 
     // Band keys
     auto* middle = new QHBoxLayout;
@@ -246,9 +281,11 @@ QWidget* TForm1::buildRadioControlTab() {
     modeColumn->addWidget(OperModeGrp);
     GroupBox2 = new QGroupBox(QStringLiteral("BFO SETTINGS"), tab);
     auto* bfo = new QHBoxLayout(GroupBox2);
+    SSB_LsbButton = makeKey("LSB", GroupBox2);
+    SSB_UsbButton = makeKey("USB", GroupBox2);
     SSB_AutoButton = makeKey("AUTO", GroupBox2);
     SSB_AutoButton->setEnabled(false);
-    bfo->addWidget(SSB_AutoButton);
+    for (auto* b : {SSB_LsbButton, SSB_UsbButton, SSB_AutoButton}) bfo->addWidget(b);
     bfo->addStretch();
     modeColumn->addWidget(GroupBox2);
     middle->addLayout(modeColumn, 3);
@@ -281,27 +318,74 @@ QWidget* TForm1::buildRadioControlTab() {
     MicGainSlider = makeSlider(0, 100, 0, mic);
     addLevelRow(mcg, 0, "MIC GAIN", MicGainSlider, MicGainEdit);
     PrcLvlEdit = makeLevelEdit(mic);
-    mcg->addWidget(new QLabel(QStringLiteral("PRC LVL"), mic), 1, 0);
+    PrcSlider = makeSlider(0, 100, 0, mic);
+    Label9 = new QLabel(QStringLiteral("PRC LVL"), mic);
+    mcg->addWidget(Label9, 1, 0);
+    mcg->addWidget(PrcSlider, 1, 1);
     mcg->addWidget(PrcLvlEdit, 1, 2);
+    // Shown while the radio reports the speech processor on.
+    for (QWidget* w : std::initializer_list<QWidget*>{Label9, PrcSlider, PrcLvlEdit}) w->setVisible(false);
     bottom->addWidget(mic);
 
     auto* filter = new QGroupBox(QStringLiteral("FILTER"), tab);
     auto* fg = new QGridLayout(filter);
+    Label56 = new QLabel(QStringLiteral("Bandwidth"), filter);
+    BW_Combo = new QComboBox(filter);
+    BW_Combo->setEditable(true);
+    BW_Combo->setEditText(QStringLiteral("<Filter BW>"));
+    fg->addWidget(Label56, 0, 0);
+    fg->addWidget(BW_Combo, 0, 1, 1, 3);
     SQ_LvlEdit = makeLevelEdit(filter);
-    fg->addWidget(new QLabel(QStringLiteral("SQL LVL"), filter), 0, 0);
-    fg->addWidget(SQ_LvlEdit, 0, 1);
+    fg->addWidget(new QLabel(QStringLiteral("SQL LVL"), filter), 1, 0);
+    fg->addWidget(SQ_LvlEdit, 1, 1);
     HoldButton = makeKey("HOLD", filter, 60);
     HoldButton->setVisible(false);
-    fg->addWidget(HoldButton, 0, 2);
-    Roof12khzButton = makeKey("12kHz", filter, 56);
-    Roof3khzButton = makeKey("3kHz", filter, 56);
-    Roof500hzButton = makeKey("500Hz", filter, 56);
+    fg->addWidget(HoldButton, 1, 3);
+    NotchFilterButton = makeKey("NOTCH", filter, 60);
+    NotchDown_Button = new QPushButton(QStringLiteral("<"), filter);
+    NotchFilter_Label = new QLabel(QStringLiteral("0 Hz"), filter);
+    NotchUp_Button = new QPushButton(QStringLiteral(">"), filter);
+    fg->addWidget(NotchFilterButton, 2, 0);
+    fg->addWidget(NotchDown_Button, 2, 1);
+    fg->addWidget(NotchFilter_Label, 2, 2, Qt::AlignHCenter);
+    fg->addWidget(NotchUp_Button, 2, 3);
+    ContourFilterButton = makeKey("CONT", filter, 60);
+    ContourDown_Button = new QPushButton(QStringLiteral("<"), filter);
+    ContourFrequency_Label = new QLabel(QStringLiteral("0 Hz"), filter);
+    ContourUp_Button = new QPushButton(QStringLiteral(">"), filter);
+    fg->addWidget(ContourFilterButton, 3, 0);
+    fg->addWidget(ContourDown_Button, 3, 1);
+    fg->addWidget(ContourFrequency_Label, 3, 2, Qt::AlignHCenter);
+    fg->addWidget(ContourUp_Button, 3, 3);
+    CoLvlLabel = new QLabel(QStringLiteral("LVL"), filter);
+    ContourLevel = makeLevelEdit(filter);
+    CoWdthLabel = new QLabel(QStringLiteral("WIDTH"), filter);
+    ContourWidth = makeLevelEdit(filter);
+    fg->addWidget(CoLvlLabel, 4, 0);
+    fg->addWidget(ContourLevel, 4, 1);
+    fg->addWidget(CoWdthLabel, 4, 2);
+    fg->addWidget(ContourWidth, 4, 3);
+    for (QPushButton* b : {NotchDown_Button, NotchUp_Button, ContourDown_Button, ContourUp_Button}) b->setMaximumWidth(36);
+    DnrFilterSlider = makeSlider(1, 15, 1, filter);
+    DnrFilterSlider->setVisible(false);
+    fg->addWidget(new QLabel(QStringLiteral("DNR"), filter), 5, 0);
+    fg->addWidget(DnrFilterSlider, 5, 1, 1, 3);
+    Label11 = new QLabel(QStringLiteral("NB LVL"), filter);
+    NB_Slider = makeSlider(0, 10, 0, filter);
+    NB_LvlEdit = makeLevelEdit(filter);
+    fg->addWidget(Label11, 6, 0);
+    fg->addWidget(NB_Slider, 6, 1, 1, 2);
+    fg->addWidget(NB_LvlEdit, 6, 3);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label11, NB_Slider, NB_LvlEdit}) w->setVisible(false);
+    Roof12khzButton = makeKey("12 kHz", filter, 56);
+    Roof3khzButton = makeKey("3 kHz", filter, 56);
+    Roof500hzButton = makeKey("500 Hz", filter, 56);
     auto* roof = new QHBoxLayout;
     for (auto* b : {Roof12khzButton, Roof3khzButton, Roof500hzButton}) {
         b->setVisible(false);
         roof->addWidget(b);
     }
-    fg->addLayout(roof, 1, 0, 1, 3);
+    fg->addLayout(roof, 7, 0, 1, 4);
     bottom->addWidget(filter);
     outer->addLayout(bottom);
 
@@ -630,6 +714,10 @@ QWidget* TForm1::buildCwSettingsTab() {
     kf->addRow(QStringLiteral("MON LVL"), MonLvlEdit);
     kf->addRow(QStringLiteral("KYR PITCH"), KyrPitchEdit);
     kf->addRow(QStringLiteral("KYR SPD"), KyrSpdEdit);
+    CwBwCombo = new QComboBox(keyer);
+    CwBwCombo->setEditable(true);
+    CwBwCombo->setEditText(QStringLiteral("<Filter BW>"));
+    kf->addRow(QStringLiteral("Bandwidth"), CwBwCombo);
     outer->addWidget(keyer);
     auto* g = new QGroupBox(QStringLiteral("Keyer Memories"), tab);
     auto* gl = new QVBoxLayout(g);

@@ -58,6 +58,9 @@ void TForm1::HandleIdReply(const QString& data) {
         w->setVisible(false);
     TxBpf_AM_Combo->setVisible(true);
     TxBpf_DataPkt_Combo->setVisible(true);
+    // A new model must load its own width list at the next mode reply, even in a mode of
+    // the same kind: -1 is no list kind.
+    WidthListKind = -1;
 
     try {
         applyModelLayout(id);
@@ -169,6 +172,16 @@ void TForm1::registerRadioHandlers() {
         {"HandleFaReply", &TForm1::HandleFaReply}, {"HandleFbReply", &TForm1::HandleFbReply},
         {"HandleAgReply", &TForm1::HandleAgReply}, {"HandlePcReply", &TForm1::HandlePcReply},
         {"HandleRgReply", &TForm1::HandleRgReply}, {"HandleIdReply", &TForm1::HandleIdReply},
+        {"HandleTxReply", &TForm1::HandleTxReply}, {"HandlePsReply", &TForm1::HandlePsReply},
+        {"HandleVsReply", &TForm1::HandleVsReply}, {"HandleRiReply", &TForm1::HandleRiReply},
+        {"HandleRiReply_FT710", &TForm1::HandleRiReply_FT710}, {"HandleAcReply", &TForm1::HandleAcReply},
+        {"HandleVxReply", &TForm1::HandleVxReply}, {"HandleSplitReply", &TForm1::HandleSplitReply},
+        {"HandleFnReply", &TForm1::HandleFnReply}, {"HandleFsReply", &TForm1::HandleFsReply},
+        {"HandleNaReply", &TForm1::HandleNaReply}, {"HandleNbReply", &TForm1::HandleNbReply},
+        {"HandleNrReply", &TForm1::HandleNrReply}, {"HandlePrReply", &TForm1::HandlePrReply},
+        {"HandlePaReply", &TForm1::HandlePaReply}, {"HandleRaReply", &TForm1::HandleRaReply},
+        {"HandleGtReply", &TForm1::HandleGtReply}, {"HandleMdReply", &TForm1::HandleMdReply},
+        {"HandleShReply", &TForm1::HandleShReply}, {"Update_RoofFilter", &TForm1::Update_RoofFilter},
     };
     for (const auto& [name, method] : handlers)
         registerReplyHandler(QString::fromLatin1(name), [this, method](const QString& data) { (this->*method)(data); });

@@ -1,0 +1,208 @@
+// The radio's mode, IF width and roofing filter on the front panel.
+#include "app/form1.h"
+#include "app/globals.h"
+#include "radio/mode_table.h"
+#include "radio/radio_state.h"
+#include "radio/reply_fields.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStringDecoder>
+
+namespace colors = platform::colors;
+
+namespace {
+
+// A width list file, one entry per line. A file that cannot be read raises: the handler
+// stops and the receive path reports it.
+QStringList readWidthList(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("Cannot open file \"" + path + "\". " + f.errorString()).toStdString());
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+void fillBox(QComboBox* box, const QStringList& entries, int index) {
+    box->addItems(entries);
+    box->setVisible(true);
+    // An index outside the list leaves no entry selected.
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+}  // namespace
+
+void TForm1::UpdateModeIndex(const QString& data) {
+    const QString m = data.size() >= 2 ? data.mid(1, 1) : data;
+    CurrentModeIndex = m.isEmpty() ? 0 : modeIndexOf(m[0]);
+}
+
+void TForm1::ResetModeButtons() {
+    for (platform::ToggleButton* b : {OM_SsbButton, OM_CwButton, OM_RttyButton, OM_DataButton, OM_AmButton,
+                                      OM_AmNarButton, OM_FmButton, OM_FmNarButton, OM_C4FM_Button})
+        b->setColor(colors::Gray);
+}
+
+void TForm1::HideNotchContourControls() {
+    for (QWidget* w : std::initializer_list<QWidget*>{NotchDown_Button, NotchUp_Button, NotchFilter_Label,
+                                                      NotchFilterButton, ContourDown_Button, ContourUp_Button,
+                                                      ContourFilterButton, ContourFrequency_Label, ContourLevel,
+                                                      ContourWidth, CoLvlLabel, CoWdthLabel})
+        w->setVisible(false);
+}
+
+void TForm1::HandleMdReply(const QString& data) {
+    const QString m = data.size() == 1 ? data : replyField(data, 2);
+    ResetModeButtons();
+    for (platform::ToggleButton* b : {SSB_LsbButton, SSB_UsbButton, SSB_AutoButton}) b->setColor(colors::Gray);
+    UpdateModeIndex(data);
+    const bool dx = RadioModelId == 462 || RadioModelId == 761 || RadioModelId == 800;
+    if (dx) LoadDxWidthLists();
+
+    const ModeInfo mode = modeInfo(m.isEmpty() ? QChar() : m[0]);
+    platform::ToggleButton* button = nullptr;
+    switch (mode.button) {
+    case ModeButton::Ssb: button = OM_SsbButton; break;
+    case ModeButton::Cw: button = OM_CwButton; break;
+    case ModeButton::Rtty: button = OM_RttyButton; break;
+    case ModeButton::Data: button = OM_DataButton; break;
+    case ModeButton::Am: button = OM_AmButton; break;
+    case ModeButton::Fm: button = OM_FmButton; break;
+    case ModeButton::C4fm: button = OM_C4FM_Button; break;
+    case ModeButton::None: break;
+    }
+    if (button) button->setColor(mode.secondLevel ? colors::Magenta : colors::Green);
+
+    const bool roofing = RadioModelId == 761 || RadioModelId == 462;
+    auto roofButtons = {Roof12khzButton, Roof3khzButton, Roof500hzButton};
+    switch (mode.group) {
+    case ModeGroup::NarrowBand:
+        if (RadioModelId == 650) {
+            // The FT-891 keeps the sideband per mode in its menu; the reply lights it.
+            SendCatCommand(mode.ft891SidebandQuery);
+        } else {
+            const bool usb = mode.sideband == Sideband::Usb;
+            SSB_UsbButton->setColor(usb ? colors::Green : colors::Gray);
+            SSB_LsbButton->setColor(usb ? colors::Gray : colors::Green);
+        }
+        NotchFilterButton->setVisible(true);
+        ContourFilterButton->setVisible(true);
+        if (roofing) RoofFilterButtonsEnabled();
+        DnrButton->setVisible(true);
+        DnrFilterSlider->setVisible(true);
+        break;
+    case ModeGroup::AM:
+        HideNotchContourControls();
+        // The roofing query still goes out; the buttons stay hidden in AM.
+        if (roofing) RoofFilterButtonsEnabled();
+        DnrButton->setVisible(true);
+        DnrFilterSlider->setVisible(true);
+        for (auto* b : roofButtons) b->setVisible(false);
+        break;
+    case ModeGroup::FM:
+        HideNotchContourControls();
+        for (auto* b : roofButtons) b->setVisible(false);
+        DnrButton->setVisible(false);
+        DnrFilterSlider->setVisible(false);
+        break;
+    case ModeGroup::None: break;
+    }
+}
+
+void TForm1::HandleShReply(const QString& data) {
+    if (RadioModelId == 761 || RadioModelId == 800) {
+        // These radios' width code is the list index itself.
+        const int code = ParseIntField(replyField(data, 3, 2));
+        if (code == InvalidIntField) return;
+        BW_Combo->setCurrentIndex(code < BW_Combo->count() ? code : -1);
+        CwBwCombo->setCurrentIndex(code < CwBwCombo->count() ? code : -1);
+        return;
+    }
+    if (isCwDataRttyMode(CurrentModeIndex)) {
+        if (NarrowFilterOn) LoadNarrowCwDataWidths(data);
+        else LoadWideCwDataWidths(data);
+    } else if (isSsbMode(CurrentModeIndex)) {
+        if (NarrowFilterOn) LoadNarrowSsbWidths(data);
+        else LoadWideSsbWidths(data);
+    }
+}
+
+namespace {
+
+// The width code of an SH reply on the radios that share the FTx91 lists; nothing for the
+// others. The FT-891 puts it one place later.
+std::optional<int> ftx91WidthCode(TForm1& form, const QString& data, bool strict) {
+    switch (RadioModelId) {
+    case 310:
+    case 570:
+    case 670: return form.ParseIntField(replyField(data, 2, 2));
+    case 650: return strict ? strictIntField(replyField(data, 3, 2)) : form.ParseIntField(replyField(data, 3, 2));
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void TForm1::loadWidthList(const QString& fileName, int index) {
+    BW_Combo->clear();
+    const QStringList entries = readWidthList(ProgramFolder + fileName);
+    fillBox(BW_Combo, entries, index);
+    CwBwCombo->clear();
+    fillBox(CwBwCombo, readWidthList(ProgramFolder + fileName), index);
+}
+
+void TForm1::LoadNarrowSsbWidths(const QString& data) {
+    if (const auto code = ftx91WidthCode(*this, data, true)) loadWidthList(QStringLiteral("FilterNarrow_SSB_FTx91.txt"), *code - 1);
+}
+
+void TForm1::LoadWideSsbWidths(const QString& data) {
+    if (const auto code = ftx91WidthCode(*this, data, false)) loadWidthList(QStringLiteral("FilterWide_SSB_FTx91.txt"), *code - 9);
+}
+
+void TForm1::LoadNarrowCwDataWidths(const QString& data) {
+    if (const auto code = ftx91WidthCode(*this, data, false))
+        loadWidthList(QStringLiteral("FilterNarrow_CwDataRtty_FTx91.txt"), *code - 1);
+}
+
+void TForm1::LoadWideCwDataWidths(const QString& data) {
+    if (const auto code = ftx91WidthCode(*this, data, false))
+        loadWidthList(QStringLiteral("FilterWide_CwDataRtty_FTx91.txt"), *code - 10);
+}
+
+void TForm1::LoadDxWidthLists() {
+    const DxWidthList list = dxWidthList(RadioModelId, CurrentModeIndex);
+    if (list.kind == WidthListKind) return;
+    BW_Combo->clear();
+    if (list.kind == 0) {
+        BW_Combo->setVisible(false);
+        Label56->setVisible(false);
+        CwBwCombo->setVisible(false);
+    } else {
+        BW_Combo->addItems(readWidthList(ProgramFolder + list.fileName));
+        BW_Combo->setCurrentIndex(0);
+        BW_Combo->setVisible(true);
+        Label56->setVisible(true);
+        CwBwCombo->clear();
+        fillBox(CwBwCombo, readWidthList(ProgramFolder + list.fileName), 0);
+    }
+    WidthListKind = list.kind;
+}
+
+void TForm1::Update_RoofFilter(const QString& data) {
+    const int v = ParseIntField(replyField(data, 2));
+    for (platform::ToggleButton* b : {Roof12khzButton, Roof3khzButton, Roof500hzButton}) b->setColor(colors::Gray);
+    if (v == 6) Roof12khzButton->setColor(colors::Green);
+    else if (v == 7) Roof3khzButton->setColor(colors::Green);
+    else if (v == 9) Roof500hzButton->setColor(colors::Green);
+}
+
+void TForm1::RoofFilterButtonsDisabled() {
+    for (platform::ToggleButton* b : {Roof12khzButton, Roof3khzButton, Roof500hzButton}) b->setVisible(false);
+}

@@ -1,0 +1,185 @@
+#include "app/globals.h"
+#include "radio/mode_table.h"
+#include "radio/radio_state.h"
+#include "support/form_fixture.h"
+#include "support/scripted_port.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+using testsupport::FormTest;
+namespace colors = platform::colors;
+
+TEST(ModeTable, EveryModeCharacter) {
+    const QString chars = "123456789ABCDEx";
+    const int indexes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0};
+    for (int i = 0; i < chars.size(); ++i) EXPECT_EQ(modeInfo(chars[i]).index, indexes[i]) << chars[i];
+    EXPECT_EQ(modeIndexOf('a'), 0) << "lower case is no mode";
+    EXPECT_EQ(dxWidthList(462, 3).fileName, "Filter_CwDataRtty_FTDX3000.txt");
+    EXPECT_EQ(dxWidthList(800, 2).fileName, "Filter_SSB_FTDX10.txt");
+    EXPECT_EQ(dxWidthList(761, 4).kind, 0);
+}
+
+class ModeReplies : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        useScriptedRadioPort();
+        createForm();
+        ProgramFolder = WIDTH_LIST_DIR;
+        form->SerComm->open();
+        for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
+        port = radioPort();
+    }
+    void identify(int id) {
+        form->HandleIdReply(QStringLiteral("%1;").arg(id, 4, 10, QLatin1Char('0')));
+        for (QTimer* t : {form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
+        port->written.clear();
+    }
+    QString written() {
+        const QString w = QString::fromLatin1(port->written);
+        port->written.clear();
+        return w;
+    }
+    QStringList lit() const {
+        QStringList out;
+        const std::pair<platform::ToggleButton*, const char*> buttons[] = {
+            {form->OM_SsbButton, "SSB"}, {form->OM_CwButton, "CW"},    {form->OM_RttyButton, "RTTY"},
+            {form->OM_DataButton, "DATA"}, {form->OM_AmButton, "AM"},  {form->OM_FmButton, "FM"},
+            {form->OM_C4FM_Button, "C4FM"}, {form->SSB_LsbButton, "LSB"}, {form->SSB_UsbButton, "USB"}};
+        for (const auto& [b, name] : buttons)
+            if (b->color() != colors::Gray)
+                out << QString::fromLatin1(name) + (b->color() == colors::Magenta ? "*" : "");
+        return out;
+    }
+    QStringList entries(QComboBox* box) const {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    }
+    testsupport::ScriptedSerialPort* port = nullptr;
+};
+
+TEST_F(ModeReplies, EveryModeOnTheFt991AndTheFt891) {
+    struct Case {
+        const char* reply;
+        QStringList ft991Lit;
+        QString ft891Query;
+        bool notch;
+    };
+    const Case cases[] = {
+        {"MD01;", {"SSB", "LSB"}, "EX1107;", true},  {"MD02;", {"SSB", "USB"}, "EX1107;", true},
+        {"MD03;", {"CW", "USB"}, "EX0707;", true},   {"MD07;", {"CW", "LSB"}, "EX0707;", true},
+        {"MD06;", {"RTTY", "LSB"}, "EX1011;", true}, {"MD09;", {"RTTY", "USB"}, "EX1011;", true},
+        {"MD08;", {"DATA", "LSB"}, "EX0812;", true}, {"MD0C;", {"DATA", "USB"}, "EX0812;", true},
+        {"MD05;", {"AM"}, "", false},                {"MD0D;", {"AM*"}, "", false},
+        {"MD04;", {"FM"}, "", false},                {"MD0B;", {"FM*"}, "", false},
+        {"MD0E;", {"C4FM"}, "", false},
+    };
+    for (const int model : {570, 650}) {
+        identify(model);
+        for (const Case& c : cases) {
+            port->feed(c.reply);
+            QStringList expected = c.ft991Lit;
+            if (model == 650) expected = expected.filter(QRegularExpression("^(?!LSB|USB)"));
+            EXPECT_EQ(lit(), expected) << model << c.reply;
+            EXPECT_EQ(written(), model == 650 ? c.ft891Query : QString()) << model << c.reply;
+            EXPECT_EQ(form->NotchFilterButton->isHidden(), !c.notch) << c.reply;
+            EXPECT_EQ(CurrentModeIndex, modeIndexOf(QString(c.reply)[3])) << c.reply;
+        }
+    }
+    port->feed("MD0A;");
+    EXPECT_TRUE(lit().isEmpty());
+    EXPECT_EQ(CurrentModeIndex, 10);
+}
+
+TEST_F(ModeReplies, DxRadiosLoadTheirListOnceAModeKindChanges) {
+    identify(761);
+    port->feed("MD02;");
+    EXPECT_EQ(form->BW_Combo->count(), 24);
+    EXPECT_EQ(written(), "RF0;");
+    port->feed("MD03;");
+    EXPECT_EQ(entries(form->BW_Combo).mid(0, 2), QStringList({"Default", "50 Hz"}));
+    EXPECT_EQ(entries(form->CwBwCombo), entries(form->BW_Combo));
+    EXPECT_EQ(form->BW_Combo->currentIndex(), 0);
+    EXPECT_FALSE(form->Roof3khzButton->isHidden());
+    EXPECT_EQ(written(), "RF0;");
+    form->BW_Combo->setCurrentIndex(4);
+    port->feed("MD03;");
+    EXPECT_EQ(form->BW_Combo->currentIndex(), 4) << "a second CW reply loads nothing";
+    port->feed("SH0005;");
+    EXPECT_EQ(form->BW_Combo->currentIndex(), 5);
+    EXPECT_EQ(form->CwBwCombo->currentIndex(), 5);
+    port->feed("MD0A;");
+    EXPECT_TRUE(form->BW_Combo->isHidden());
+    EXPECT_TRUE(form->Label56->isHidden());
+
+    // A new model in a mode of the same kind still gets its own list.
+    identify(462);
+    port->feed("MD02;");
+    identify(761);
+    port->feed("MD02;");
+    EXPECT_EQ(form->BW_Combo->itemText(0), "Default");
+}
+
+TEST_F(ModeReplies, Ftx91WidthCodesSelectTheirEntry) {
+    identify(570);
+    port->feed("MD02;SH012;");
+    EXPECT_EQ(form->BW_Combo->currentIndex(), 3);
+    EXPECT_EQ(form->BW_Combo->currentText(), "2250 Hz");
+    EXPECT_EQ(form->CwBwCombo->currentIndex(), 3);
+    port->feed("NA01;SH003;");
+    EXPECT_EQ(form->BW_Combo->currentText(), "600 Hz");
+    port->feed("NA00;MD03;SH012;");
+    EXPECT_EQ(form->BW_Combo->currentText(), "1200 Hz");
+    port->feed("SH099;");
+    EXPECT_EQ(form->BW_Combo->currentIndex(), -1) << "beyond the list: nothing selected";
+    identify(650);
+    port->feed("MD01;");
+    written();
+    port->feed("SH0109;");
+    EXPECT_EQ(form->BW_Combo->currentText(), "1800 Hz");
+    identify(462);
+    port->feed("MD02;");
+    const int before = form->BW_Combo->currentIndex();
+    port->feed("SH015;");
+    EXPECT_EQ(form->BW_Combo->currentIndex(), before) << "the FT DX-3000's SH reply changes nothing";
+}
+
+TEST_F(ModeReplies, MissingWidthListEmptiesTheBoxWithoutCrashing) {
+    QTemporaryDir empty;
+    ProgramFolder = empty.path() + "/";
+    identify(570);
+    form->DbgYaesuLogCheckBox->setChecked(true);
+    port->feed("MD02;SH012;");
+    EXPECT_EQ(form->BW_Combo->count(), 0);
+    EXPECT_EQ(logTexts().last(), "RADIO |Failed delete char.");
+}
+
+TEST_F(ModeReplies, RoofingFilterReply) {
+    identify(761);
+    const std::tuple<const char*, bool, bool, bool> cases[] = {
+        {"RF06;", true, false, false}, {"RF07;", false, true, false}, {"RF09;", false, false, true},
+        {"RF08;", false, false, false}, {"RF0x;", false, false, false}};
+    for (const auto& [reply, r12, r3, r500] : cases) {
+        port->feed(reply);
+        EXPECT_EQ(form->Roof12khzButton->color() == colors::Green, r12) << reply;
+        EXPECT_EQ(form->Roof3khzButton->color() == colors::Green, r3) << reply;
+        EXPECT_EQ(form->Roof500hzButton->color() == colors::Green, r500) << reply;
+    }
+}
+
+TEST_F(ModeReplies, IfReplyModeCharacterDrivesTheButtons) {
+    identify(570);
+    port->feed("IF001014074123+000000400000;");
+    EXPECT_EQ(lit(), QStringList({"FM"}));
+    EXPECT_TRUE(form->NotchFilterButton->isHidden());
+    EXPECT_TRUE(form->DnrFilterSlider->isHidden());
+    EXPECT_TRUE(form->Roof3khzButton->isHidden());
+}
