@@ -257,7 +257,7 @@ public:
     // Notch and contour
     QPushButton *NotchDown_Button, *NotchUp_Button, *ContourDown_Button, *ContourUp_Button;
     QLabel *NotchFilter_Label, *ContourFrequency_Label, *CoLvlLabel, *CoWdthLabel;
-    QLineEdit *ContourLevel, *ContourWidth;
+    QSlider *ContourLevel, *ContourWidth;
     // Width lists: the same list in both boxes
     QComboBox *BW_Combo, *CwBwCombo;
     QLabel* Label56 = nullptr;
@@ -271,8 +271,12 @@ public:
     // Mic Settings tab
     QGroupBox* MicSettingsGroupBox = nullptr;
     QLabel *Label46, *Label65, *Label66;
-    QCheckBox* AmcRelTimeCkBox = nullptr;
+    QComboBox* AmcRelTimeCkBox = nullptr;  // AMC release time
     QComboBox *TxBpf_AM_Combo, *TxBpf_DataPkt_Combo;
+    // --- menu (EX) reply controls: equaliser, keyer type, data out, time-out, band-pass ---
+    // (declared here, built in app/menu_controls_layout.cpp)
+    // --- end of menu controls ---
+
     // Spectrum Scope tab
     QGroupBox* ScopeGroup = nullptr;
     QLabel* Label78 = nullptr;
@@ -344,7 +348,9 @@ private:
     QWidget* buildLogBookTab();
     QWidget* buildMemoryTab();
     QWidget* buildVoiceMemTab();
-    QWidget* buildMicSettingsTab();
+    QWidget* buildMicSettingsTab();  // app/menu_controls_layout.cpp
+    QGroupBox* buildMenuSettingsGroup(QWidget* parent);  // Presets tab; app/menu_controls_layout.cpp
+    QGroupBox* buildKeyerMenuGroup(QWidget* parent);     // CW Settings tab; app/menu_controls_layout.cpp
     QWidget* buildSpectrumScopeTab();
     QGroupBox* buildDimmerGroup(QWidget* parent);
     void createTimers();

@@ -358,9 +358,11 @@ QWidget* TForm1::buildRadioControlTab() {
     fg->addWidget(ContourFrequency_Label, 3, 2, Qt::AlignHCenter);
     fg->addWidget(ContourUp_Button, 3, 3);
     CoLvlLabel = new QLabel(QStringLiteral("LVL"), filter);
-    ContourLevel = makeLevelEdit(filter);
+    ContourLevel = makeSlider(-40, 20, 0, filter);
+    ContourLevel->setMinimumWidth(60);
     CoWdthLabel = new QLabel(QStringLiteral("WIDTH"), filter);
-    ContourWidth = makeLevelEdit(filter);
+    ContourWidth = makeSlider(1, 11, 1, filter);
+    ContourWidth->setMinimumWidth(60);
     fg->addWidget(CoLvlLabel, 4, 0);
     fg->addWidget(ContourLevel, 4, 1);
     fg->addWidget(CoWdthLabel, 4, 2);
@@ -389,28 +391,6 @@ QWidget* TForm1::buildRadioControlTab() {
     bottom->addWidget(filter);
     outer->addLayout(bottom);
 
-    outer->addStretch();
-    return tab;
-}
-
-QWidget* TForm1::buildMicSettingsTab() {
-    auto* tab = new QWidget(PageControl1);
-    auto* outer = new QHBoxLayout(tab);
-    MicSettingsGroupBox = new QGroupBox(QStringLiteral("Microphone Equaliser"), tab);
-    MicSettingsGroupBox->setMinimumSize(420, 200);
-    outer->addWidget(MicSettingsGroupBox);
-    auto* tx = new QGroupBox(QStringLiteral("TX Settings"), tab);
-    auto* tf = new QFormLayout(tx);
-    Label46 = new QLabel(QStringLiteral("AMC REL TIME:"), tx);
-    AmcRelTimeCkBox = new QCheckBox(tx);
-    tf->addRow(Label46, AmcRelTimeCkBox);
-    Label65 = new QLabel(QStringLiteral("AM:"), tx);
-    TxBpf_AM_Combo = new QComboBox(tx);
-    tf->addRow(Label65, TxBpf_AM_Combo);
-    Label66 = new QLabel(QStringLiteral("DATA/PSK:"), tx);
-    TxBpf_DataPkt_Combo = new QComboBox(tx);
-    tf->addRow(Label66, TxBpf_DataPkt_Combo);
-    outer->addWidget(tx, 0, Qt::AlignTop);
     outer->addStretch();
     return tab;
 }
@@ -635,6 +615,7 @@ QWidget* TForm1::buildPresetsTab() {
     ll->addWidget(cbxVclStyles);
     right->addWidget(look);
     right->addWidget(buildDimmerGroup(tab));
+    right->addWidget(buildMenuSettingsGroup(tab));
     right->addStretch();
     outer->addLayout(right, 0);
     return tab;
@@ -718,7 +699,11 @@ QWidget* TForm1::buildCwSettingsTab() {
     CwBwCombo->setEditable(true);
     CwBwCombo->setEditText(QStringLiteral("<Filter BW>"));
     kf->addRow(QStringLiteral("Bandwidth"), CwBwCombo);
-    outer->addWidget(keyer);
+    auto* keyerRow = new QHBoxLayout;
+    keyerRow->addWidget(keyer);
+    keyerRow->addWidget(buildKeyerMenuGroup(tab));
+    keyerRow->addStretch();
+    outer->addLayout(keyerRow);
     auto* g = new QGroupBox(QStringLiteral("Keyer Memories"), tab);
     auto* gl = new QVBoxLayout(g);
     CwKeyerMemGrid = new QTableWidget(6, 3, g);
