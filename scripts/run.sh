@@ -18,7 +18,8 @@ export XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data"
 link="$profile/radio-$model"
 sim_pid=""
 if [ -x build-run/tools/simradio/vexo-simradio ]; then
-  build-run/tools/simradio/vexo-simradio --model "$model" --pty-link "$link" >"$profile/simradio.log" 2>&1 &
+  # The simulated operator changes something every few seconds, so the window shows life.
+  build-run/tools/simradio/vexo-simradio --model "$model" --pty-link "$link" --activity 5 >"$profile/simradio.log" 2>&1 &
   sim_pid=$!
   for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
   echo "Simulated radio (ID $model) on $link"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -372,6 +373,28 @@ TEST(SimRadioProcess, TurningTheDialSendsAutoInformation)
     EXPECT_GT(std::stoull(report.substr(2, 8)), 14'074'000u);
 }
 
+TEST(SimRadioProcess, FrontPanelActivityTransmitsAndReleasesWithAutoInformation)
+{
+    // One change a second: within a cycle of five the radio keys up at its
+    // front panel, then lets go again about two seconds later.
+    SimProcess sim({"--model", "800", "--activity", "1"});
+    Client client(sim.port());
+    client.send("AI1;");
+    std::vector<std::string> reports;
+    while (reports.size() < 16) {
+        const std::string report = client.read();
+        ASSERT_FALSE(report.empty()) << "no auto-information after: " << ::testing::PrintToString(reports);
+        reports.push_back(report);
+        if (report == "TX0;")
+            break;
+    }
+    const auto keyed = std::ranges::find(reports, "TX2;");
+    ASSERT_NE(keyed, reports.end()) << ::testing::PrintToString(reports);
+    EXPECT_EQ(*(keyed + 1), "RI00010000;");  // the FT-710's indicator row, TX lit
+    EXPECT_EQ(reports.back(), "TX0;");
+    EXPECT_EQ(client.read(), "RI00000001;");
+}
+
 TEST(SimRadioProcess, ServesAnExistingTerminalWithPort)
 {
     // The test holds the master side of a pseudo-terminal; the simulator
@@ -427,6 +450,8 @@ TEST(SimRadioProcess, RefusesUnknownModelsAndBadArguments)
         {"--model", "670", "--port"},
         {"--model", "670", "--port", "/dev/null", "--pty-link", "/tmp/x"},
         {"--model", "670", "--frobnicate"},
+        {"--model", "670", "--activity", "0"},
+        {"--model", "670", "--activity", "2s"},
     };
     for (std::vector<std::string> args : bad) {
         args.insert(args.begin(), SIMRADIO_PATH);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,16 +24,19 @@ struct Expected {
     std::size_t meterAnswerLength;
     bool hasC4fm;
     bool md1IsVfoB;
+    const char* widthLead;    // between "SH0" and the two-digit width code
+    const char* txIndicator;  // the RI report that goes with a change to transmit
+    const char* rxIndicator;  // and back to receive (the squelch is open)
 };
 
 const Expected kModels[] = {
-    {310, "ID0310;", 8, "EX027", "MR001;", 7, false, false},
-    {462, "ID0462;", 8, "EX039", "MR001;", 7, false, false},
-    {570, "ID0570;", 9, "EX032", "MR001;", 7, true, false},
-    {650, "ID0650;", 9, "EX0507", "MR001;", 7, false, false},
-    {670, "ID0670;", 9, "EX032", "MR001;", 7, true, false},
-    {761, "ID0761;", 9, "EX030102", "MR00001;", 10, false, true},
-    {800, "ID0800;", 9, "EX030102", "MR00001;", 10, false, true},
+    {310, "ID0310;", 8, "EX027", "MR001;", 7, false, false, "", "RIA1;", "RIA0;"},
+    {462, "ID0462;", 8, "EX039", "MR001;", 7, false, false, "", "RIA1;", "RIA0;"},
+    {570, "ID0570;", 9, "EX032", "MR001;", 7, true, false, "", "RIA1;", "RIA0;"},
+    {650, "ID0650;", 9, "EX0507", "MR001;", 7, false, false, "0", "RIA1;", "RIA0;"},
+    {670, "ID0670;", 9, "EX032", "MR001;", 7, true, false, "", "RIA1;", "RIA0;"},
+    {761, "ID0761;", 9, "EX030102", "MR00001;", 10, false, true, "0", "RIA1;", "RIA0;"},
+    {800, "ID0800;", 9, "EX030102", "MR00001;", 10, false, true, "0", "RI00010000;", "RI00000001;"},
 };
 
 void PrintTo(const Expected& e, std::ostream* os) { *os << "model " << e.id; }
@@ -57,9 +61,20 @@ protected:
     PerModel() : radio(model(GetParam().id)) {}
 
     std::string freq(unsigned long long hz) const { return digits(hz, GetParam().frequencyDigits); }
+    std::string width(const char* code) const { return std::string("SH0") + GetParam().widthLead + code + ";"; }
+    std::string txReport(char state) const
+    {
+        return std::string("TX") + state + ";" + (state == '0' ? GetParam().rxIndicator : GetParam().txIndicator);
+    }
 
     SimRadio radio;
 };
+
+// The raw reading of one meter, from an RM answer of either width.
+int meterValue(const std::string& answer)
+{
+    return answer.size() >= 7 ? std::stoi(answer.substr(3, 3)) : -1;
+}
 
 TEST_P(PerModel, IdentifiesItself)
 {
@@ -145,6 +160,68 @@ TEST_P(PerModel, MetersReadZeroInReceiveAndMoveInTransmit)
     EXPECT_EQ(radio.feed("RM1;").substr(0, 6), "RM1000");  // no S-meter while transmitting
 }
 
+TEST_P(PerModel, TransmitMetersMoveFromReadingToReadingAndSettleInReceive)
+{
+    radio.feed("PR01;");  // processor on, so there is compression to show
+    const std::string supplyAtRest = radio.feed("RM8;");
+    radio.feed("TX1;");
+
+    // Raw readings (0..255). Bounds are loose: 100 W of speech, an SWR
+    // below 2, a 13.8 V supply sagging a little, on either meter scale.
+    struct Range {
+        char id;
+        int low;
+        int high;
+    };
+    const Range ranges[] = {{'3', 40, 200}, {'4', 20, 150}, {'5', 50, 255},
+                            {'6', 1, 90},   {'7', 20, 255}, {'8', 170, 220}};
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(r.id);
+        std::set<int> seen;
+        for (int i = 0; i < 12; ++i) {
+            const std::string answer = radio.feed(std::string("RM") + r.id + ";");
+            ASSERT_EQ(answer.size(), GetParam().meterAnswerLength) << answer;
+            const int value = meterValue(answer);
+            EXPECT_GE(value, r.low) << answer;
+            EXPECT_LE(value, r.high) << answer;
+            seen.insert(value);
+        }
+        EXPECT_GT(seen.size(), 1u) << "meter " << r.id << " stood still while transmitting";
+    }
+
+    radio.feed("TX0;");
+    for (const char* query : {"RM3;", "RM4;", "RM5;", "RM6;"})
+        EXPECT_EQ(meterValue(radio.feed(query)), 0) << query;
+    const std::string idle = radio.feed("RM7;");
+    EXPECT_GT(meterValue(idle), 0);  // the receiver still draws a little
+    EXPECT_EQ(radio.feed("RM7;RM7;"), idle + idle);
+    EXPECT_EQ(radio.feed("RM8;"), supplyAtRest);
+}
+
+TEST_P(PerModel, FrontPanelChangesComeInTurnAndAreReported)
+{
+    radio.feed("AI1;");
+    EXPECT_EQ(radio.panelChange(), "MD03;");        // USB to CW on VFO-A
+    EXPECT_EQ(radio.panelChange(), width("11"));    // one step wider
+    EXPECT_EQ(radio.panelChange(), "FA" + freq(7'074'000) + ";FB" + freq(14'074'000) + ";");
+
+    EXPECT_FALSE(radio.pttHeld());
+    EXPECT_EQ(radio.panelChange(), txReport('2'));  // keyed at the front panel
+    EXPECT_TRUE(radio.pttHeld());
+    EXPECT_EQ(radio.feed("TX0;TX;"), txReport('2') + "TX2;");  // CAT cannot unkey the microphone
+    EXPECT_NE(meterValue(radio.feed("RM5;")), 0);
+    EXPECT_EQ(radio.releasePtt(), txReport('0'));
+    EXPECT_EQ(radio.releasePtt(), "");
+
+    EXPECT_EQ(radio.panelChange(), "NB01;");
+    EXPECT_EQ(radio.panelChange(), "MD03;");  // the swapped-in VFO was in USB
+
+    // Without auto-information the changes still happen, unreported.
+    radio.feed("AI0;");
+    EXPECT_EQ(radio.panelChange(), "");
+    EXPECT_EQ(radio.feed("SH0;"), width("12"));
+}
+
 TEST_P(PerModel, ModesAreTheModelsOwn)
 {
     EXPECT_EQ(radio.feed("MD0C;MD0;"), "MD0C;");
@@ -183,9 +260,12 @@ TEST_P(PerModel, AutoInformationReportsEveryChange)
     EXPECT_EQ(radio.feed("AI;"), "AI1;");
     EXPECT_EQ(radio.feed("FA" + freq(14'250'000) + ";"), "FA" + freq(14'250'000) + ";");
     EXPECT_EQ(radio.feed("MD03;"), "MD03;");
-    EXPECT_EQ(radio.feed("TX1;"), "TX1;");
-    EXPECT_EQ(radio.feed("TX0;"), "TX0;");
+    EXPECT_EQ(radio.feed("TX1;"), txReport('1'));
+    EXPECT_EQ(radio.feed("TX0;"), txReport('0'));
     EXPECT_EQ(radio.feed("AG0200;"), "AG0200;");
+    EXPECT_EQ(radio.feed(width("12")), width("12"));
+    EXPECT_EQ(radio.feed("NB01;"), "NB01;");
+    EXPECT_EQ(radio.feed("NB0;"), "NB01;");
     EXPECT_EQ(radio.turnVfo(-250), "FA" + freq(14'249'750) + ";");
     EXPECT_EQ(radio.feed("FA;"), "FA" + freq(14'249'750) + ";");  // a query is answered once
     EXPECT_EQ(radio.feed("ZZ;"), "?;");
@@ -365,6 +445,210 @@ TEST(SimRadio, SMeterFollowsTheSignal)
     EXPECT_EQ(radio.feed("SM0;RM1;"), "SM0042;RM1042;");
     radio.setSignalLevel(999);
     EXPECT_EQ(radio.feed("SM0;"), "SM0255;");
+}
+
+TEST(SimRadio, SMeterDriftsWhileReceivingAndRestsWhileTransmitting)
+{
+    SimRadio radio(model(761));
+    std::set<std::string> readings;
+    for (int i = 0; i < 10; ++i) {
+        radio.passTime();
+        const std::string answer = radio.feed("SM0;");
+        ASSERT_EQ(answer.size(), 7u) << answer;
+        readings.insert(answer);
+    }
+    EXPECT_GT(readings.size(), 1u);
+    radio.feed("TX1;");
+    radio.passTime();
+    EXPECT_EQ(radio.feed("SM0;RM1;"), "SM0000;RM1000000;");
+}
+
+// The menu items the program reads when it lays its window out for each
+// model, with the width and shape of each value as the radios' manuals give
+// them: "9" a digit, "+" a sign.
+struct LayoutMenu {
+    int id;
+    std::vector<std::pair<const char*, const char*>> items;
+    int equaliserFirst;  // 18 items from here: frequency, level, bandwidth per band
+    int itemDigits;
+};
+
+const LayoutMenu kLayoutMenus[] = {
+    {310, {{"110", "9"}, {"026", "9"}, {"027", "9"}, {"028", "9"}}, 0, 3},
+    {462,
+     {{"104", "9"}, {"077", "999"}, {"017", "9"}, {"018", "9"}, {"019", "9"}, {"020", "9"}},
+     159, 3},
+    {570,
+     {{"143", "9"}, {"073", "999"}, {"112", "9"}, {"012", "9"}, {"013", "9"}, {"036", "99"}},
+     121, 3},
+    {650,
+     {{"1615", "9"}, {"1109", "9"}, {"0811", "999"}, {"0401", "9"}, {"0402", "9"}, {"0514", "99"},
+      {"0512", "9"}, {"1601", "999"}, {"1602", "999"}, {"1603", "999"}, {"1604", "999"},
+      {"1605", "999"}, {"1606", "999"}},
+     1501, 4},
+    {670,
+     {{"141", "9"}, {"073", "999"}, {"110", "9"}, {"012", "9"}, {"013", "9"}, {"036", "99"}},
+     119, 3},
+    {761,
+     {{"030105", "9"}, {"010112", "9"}, {"010212", "9"}, {"010414", "9"}, {"010413", "999"},
+      {"020201", "9"}, {"020202", "9"}, {"030116", "99"}, {"030301", "9"}},
+     30302, 6},
+    {800,
+     {{"010113", "9"}, {"010213", "9"}, {"010413", "9"}, {"010411", "999"}, {"020201", "9"},
+      {"020202", "9"}, {"030104", "9"}, {"030115", "99"}, {"030301", "9"}},
+     30302, 6},
+};
+
+bool hasShape(const std::string& value, const std::string& shape)
+{
+    if (value.size() != shape.size())
+        return false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const bool digit = value[i] >= '0' && value[i] <= '9';
+        if (shape[i] == '9' ? !digit : value[i] != '+' && value[i] != '-')
+            return false;
+    }
+    return true;
+}
+
+TEST(SimRadio, AnswersTheWindowLayoutMenuQueriesAtEachModelsWidths)
+{
+    const char* const equaliserShapes[] = {"99", "+99", "99"};  // frequency, level, bandwidth
+    for (const LayoutMenu& m : kLayoutMenus) {
+        SCOPED_TRACE(m.id);
+        SimRadio radio(model(m.id));
+        std::vector<std::pair<std::string, std::string>> items(m.items.begin(), m.items.end());
+        for (int i = 0; m.equaliserFirst > 0 && i < 18; ++i)
+            items.emplace_back(digits(static_cast<unsigned long long>(m.equaliserFirst + i), m.itemDigits),
+                               equaliserShapes[i % 3]);
+        for (const auto& [item, shape] : items) {
+            const std::string stem = "EX" + item;
+            const std::string answer = radio.feed(stem + ";");
+            SCOPED_TRACE(answer);
+            ASSERT_EQ(answer.rfind(stem, 0), 0u);
+            ASSERT_EQ(answer.back(), ';');
+            EXPECT_TRUE(hasShape(answer.substr(stem.size(), answer.size() - stem.size() - 1), shape))
+                << "expected value shape " << shape;
+        }
+        EXPECT_EQ(radio.feed("EX" + std::string(static_cast<std::size_t>(m.itemDigits), '0') + ";"), "?;");
+    }
+}
+
+// Each case runs on a radio fresh from reset: what the host sends, and
+// everything the radio answers to it.
+struct Exchange {
+    int id;
+    const char* send;
+    const char* answer;
+};
+
+TEST(SimRadio, MenuSetsAreKeptAndWrongShapesRefused)
+{
+    const Exchange cases[] = {
+        {570, "EX122-12;EX122;", "EX122-12;"},           // FT-991 EQ1 level
+        {462, "EX15903;EX159;", "EX15903;"},             // FT DX-3000 EQ1 frequency
+        {650, "EX151618;EX1516;", "EX151618;"},          // FT-891 processor EQ3 frequency
+        {650, "EX16152;EX05121;EX1615;EX0512;", "EX16152;EX05121;"},  // ATAS chosen
+        {670, "EX1410;EX141;", "EX1410;"},               // tuner off
+        {761, "EX03030707;EX030307;", "EX03030707;"},    // EQ2 bandwidth
+        {761, "EX0301052;EX030105;", "EX0301052;"},      // tuner: ATAS
+        {800, "EX03011505;EX030115;", "EX03011505;"},    // TX time-out
+        {800, "EX0303012;EX030301;", "EX0303012;"},      // AMC release SLOW
+        {310, "EX069+05;EX069;", "EX069+05;"},           // contour level
+        {570, "EX036100;EX036;", "?;EX03610;"},          // time-out has two digits
+        {570, "EX0735;EX073;", "?;EX073050;"},           // data-out level has three
+        {570, "EX12205;", "?;"},                         // a level needs its sign
+        {570, "EX121+1;", "?;"},                         // a frequency has none
+        {761, "EX0303;", "?;"},                          // item number too short
+        {800, "EX030320;", "?;"},                        // past the last equaliser item
+    };
+    for (const Exchange& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.send);
+        SimRadio radio(model(c.id));
+        EXPECT_EQ(radio.feed(c.send), c.answer);
+    }
+}
+
+TEST(SimRadio, FunctionsLevelsAndDisplayAnswerInEachModelsFormat)
+{
+    const Exchange cases[] = {
+        // Transmit state and the TX indicator: one indicator per query, or
+        // the FT-710's row of flags (HI-SWR, REC, TX, ...).
+        {570, "TX;TX1;TX;RIA;RI0;", "TX0;TX1;RIA1;RI00;"},
+        {570, "RIB;RI3;RI4;", "RIB1;RI30;RI40;"},
+        {570, "RIZ;", "?;"},
+        {800, "RI0;TX1;RI0;", "RI00000001;RI00010000;"},
+        {800, "RIA;", "?;"},
+        // VFO select, split in its two forms.
+        {761, "VS1;VS;", "VS1;"},
+        {570, "FT3;ST;FT2;FT;", "ST1;FT0;"},
+        {650, "ST1;ST;FT;", "ST1;FT1;"},
+        {650, "ST2;", "?;"},
+        // Tuner: off, on, or a tuning cycle, which ends with the tuner on.
+        {570, "AC;AC001;AC;", "AC000;AC001;"},
+        {570, "AC002;AC;", "AC001;"},
+        {800, "AC003;AC;", "AC001;"},
+        {800, "AC002;", "?;"},
+        {570, "AC003;", "?;"},
+        // On/off functions and their stepped relatives.
+        {570, "VX1;VX;FN1;FN;FS1;FS;", "VX1;FN1;FS1;"},
+        {570, "NA01;NA0;NB01;NB0;NR01;NR0;", "NA01;NB01;NR01;"},
+        {570, "PR01;PR11;PR0;PR1;", "PR01;PR11;"},
+        {570, "NA02;", "?;"},
+        {462, "FS;LK;FS7;LK7;FS;LK;", "FS4;LK4;FS7;LK7;"},  // the FT DX-3000's own codes
+        {570, "FS7;", "?;"},
+        {570, "PA02;PA0;RA01;RA0;", "PA02;RA01;"},
+        {650, "PA02;", "?;"},                      // one preamp
+        {761, "RA03;RA0;", "RA03;"},               // 18 dB
+        {570, "RA02;", "?;"},
+        // AGC: automatic is reported as the speed it picks for the mode.
+        {570, "GT0;MD03;GT0;MD04;GT0;", "GT06;GT04;GT05;"},
+        {570, "GT02;GT0;", "GT02;"},
+        {570, "GT05;", "?;"},
+        // IF width codes: the FT-891, FT-DX10 and FT-710 put a digit before
+        // the code; each mode family keeps its own width; AM and FM have none.
+        {570, "SH0;SH012;SH0;", "SH016;SH012;"},
+        {570, "SH022;", "?;"},                     // beyond the FT-991's widest SSB filter
+        {570, "MD03;SH0;MD04;SH0;", "SH010;SH000;"},
+        {570, "MD04;SH005;", "?;"},
+        {650, "SH0;SH0114;SH0;", "SH0016;SH0114;"},
+        {761, "SH0;SH0007;SH0;", "SH0016;SH0007;"},
+        {800, "SH016;", "?;"},
+        // Roofing filter: set 1, 2, 4, reported as 6, 7, 9; only two radios have a choice.
+        {761, "RF0;RF02;RF0;RF04;RF0;", "RF06;RF07;RF09;"},
+        {761, "RF03;", "?;"},
+        {462, "RF03;RF0;", "RF08;"},
+        {310, "RF0;", "?;"},
+        {570, "RF0;", "?;"},
+        {800, "RF0;", "?;"},
+        // Notch, contour (two digits on the two older radios, four on the rest).
+        {570, "BP00001;BP01160;BP00;BP01;", "BP00001;BP01160;"},
+        {310, "CO00;CO01;CO0001;CO00;", "CO0000;CO0112;CO0001;"},
+        {462, "CO0115;CO01;", "CO0115;"},
+        {570, "CO00;CO01;CO020001;CO02;", "CO000000;CO011000;CO020001;"},
+        {570, "CO0001;", "?;"},
+        // Display dimmer, one layout per model.
+        {310, "DA;DA1200;DA;", "DA0800;DA1200;"},
+        {462, "DA;", "DA081008;"},
+        {670, "DA;DA000209;DA;", "DA000108;DA000209;"},
+        {650, "DA;DA05100307;DA;", "DA08100808;DA05100307;"},
+        {761, "DA;DA00011500;DA;", "DA00081010;DA00011500;"},
+        {800, "DA;", "DA00081010;"},
+        {570, "DA00081010;", "?;"},
+        // IF shift, levels, keyer and lock.
+        {650, "IS0+0100;IS0;", "IS0+0100;"},
+        {800, "IS00-1200;IS0;", "IS00-1200;"},
+        {570, "MG075;MG;PL060;PL;SQ0040;SQ0;", "MG075;PL060;SQ0040;"},
+        {570, "NL0008;NL0;RL007;RL0;", "NL0008;RL007;"},
+        {570, "KP25;KP;KS025;KS;KR0;KR;BI1;BI;LK1;LK;", "KP25;KS025;KR0;BI1;LK1;"},
+        {570, "KM5CQ CQ;KM5;", "KM5CQ CQ;"},
+        {570, "KP5;KS25;KR2;BI2;LK7;", "?;?;?;?;?;"},
+    };
+    for (const Exchange& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.send);
+        SimRadio radio(model(c.id));
+        EXPECT_EQ(radio.feed(c.send), c.answer);
+    }
 }
 
 }  // namespace

@@ -32,12 +32,21 @@ struct Options {
     std::string ptyLink;
     std::string port;
     long turnHz = 0;  // dial turn per second, for demonstrating auto-information
+    long activitySeconds = 0;  // interval between simulated front-panel changes; 0: none
     bool verbose = false;
 };
 
+// How long a transmission started at the simulated front panel lasts: long
+// enough for a polling client to see its meters move.
+constexpr auto kPanelTransmitTime = std::chrono::seconds(2);
+
+// How often the received signal drifts, so the S-meter is never frozen.
+constexpr auto kFadeInterval = std::chrono::milliseconds(500);
+
 void usage(std::FILE* to)
 {
-    std::fputs("usage: vexo-simradio --model ID [--pty-link PATH | --port PATH] [--turn HZ] [--verbose]\n"
+    std::fputs("usage: vexo-simradio --model ID [--pty-link PATH | --port PATH] [--turn HZ]\n"
+               "                     [--activity SECONDS] [--verbose]\n"
                "  --model ID       radio to simulate:",
                to);
     for (const auto& m : simradio::allModels())
@@ -46,7 +55,14 @@ void usage(std::FILE* to)
                "  --pty-link PATH  also make PATH a symlink to the pseudo-terminal (removed at exit)\n"
                "  --port PATH      serve on an existing tty instead of a new pseudo-terminal\n"
                "  --turn HZ        turn the dial by HZ every second\n"
+               "  --activity SECONDS\n"
+               "                   every SECONDS make one front-panel change, each kind in turn:\n"
+               "                   a mode change, an IF width change, a VFO A/B swap, a transmission\n"
+               "                   of about 2 s with moving meters, a function toggle (noise blanker,\n"
+               "                   noise reduction, narrow, processor, preamp, attenuator)\n"
                "  --verbose        log traffic on stderr\n"
+               "Dial turns and front-panel changes reach the client as auto-information, once it\n"
+               "has switched that on with \"AI1;\". The S-meter drifts by itself while receiving.\n"
                "The first line on stdout is the path served: the pseudo-terminal clients open,\n"
                "or the --port path.\n",
                to);
@@ -91,6 +107,13 @@ std::optional<Options> parseOptions(int argc, char** argv)
             options.turnHz = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0') {
                 std::fprintf(stderr, "vexo-simradio: --turn needs a number of hertz\n");
+                return std::nullopt;
+            }
+        } else if (takeValue("--activity")) {
+            options.activitySeconds = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || options.activitySeconds < 1 ||
+                options.activitySeconds > 86'400) {
+                std::fprintf(stderr, "vexo-simradio: --activity needs a number of seconds, 1 to 86400\n");
                 return std::nullopt;
             }
         } else {
@@ -264,27 +287,49 @@ public:
     int run(const sigset_t& waitMask)
     {
         using Clock = std::chrono::steady_clock;
-        auto nextTurn = Clock::now() + std::chrono::seconds(1);
+        const auto activityInterval = std::chrono::seconds(options_.activitySeconds);
+        const auto start = Clock::now();
+        auto nextTurn = start + std::chrono::seconds(1);
+        auto nextActivity = start + activityInterval;
+        auto nextFade = start + kFadeInterval;
+        std::optional<Clock::time_point> pttRelease;
         while (!g_stop) {
-            timespec timeout{};
-            timespec* timeoutPtr = nullptr;
-            if (options_.turnHz != 0) {
-                const auto left = std::max(Clock::duration::zero(), nextTurn - Clock::now());
-                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-                timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-                timeoutPtr = &timeout;
-            }
+            auto due = nextFade;
+            if (options_.turnHz != 0)
+                due = std::min(due, nextTurn);
+            if (options_.activitySeconds != 0)
+                due = std::min(due, nextActivity);
+            if (pttRelease)
+                due = std::min(due, *pttRelease);
+            const auto left = std::max(Clock::duration::zero(), due - Clock::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
             pollfd p{endpoint_.fd(), POLLIN, 0};
-            const int ready = ppoll(&p, 1, timeoutPtr, &waitMask);
+            const int ready = ppoll(&p, 1, &timeout, &waitMask);
             if (ready < 0 && errno != EINTR) {
                 std::perror("vexo-simradio: poll");
                 return 1;
             }
             if (ready > 0 && !serviceEndpoint(p.revents, waitMask))
                 return 1;
-            if (options_.turnHz != 0 && Clock::now() >= nextTurn) {
+            const auto now = Clock::now();
+            if (options_.turnHz != 0 && now >= nextTurn) {
                 nextTurn += std::chrono::seconds(1);
                 send(radio_.turnVfo(options_.turnHz));
+            }
+            if (options_.activitySeconds != 0 && now >= nextActivity) {
+                nextActivity += activityInterval;
+                send(radio_.panelChange());
+                if (radio_.pttHeld() && !pttRelease)
+                    pttRelease = now + kPanelTransmitTime;
+            }
+            if (pttRelease && now >= *pttRelease) {
+                pttRelease.reset();
+                send(radio_.releasePtt());
+            }
+            if (now >= nextFade) {
+                nextFade += kFadeInterval;
+                radio_.passTime();
             }
         }
         log("stopping");

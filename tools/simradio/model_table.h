@@ -17,16 +17,25 @@ namespace simradio {
 struct SettingDefault {
     std::string_view key;
     std::string_view value;
-    bool freeText = false;  // keyer messages and the like: any text up to kMaxTextLength
+    bool freeText = false;        // keyer messages and the like: any text up to kMaxTextLength
+    std::string_view accepts{};   // one-character settings: the only characters the radio
+                                  // takes; empty means any digit
 };
 
 inline constexpr std::size_t kMaxTextLength = 50;
 
-// One menu (EX) item and the value a radio fresh from reset holds.
+// One menu (EX) item and the value a radio fresh from reset holds. The value
+// fixes the width and shape a new value must have, as for settings.
 struct MenuDefault {
     std::string_view item;  // as wide as the model's menu numbers
     std::string_view value;
 };
+
+// The two three-band parametric microphone equalisers (speech processor off,
+// then on) sit in 18 consecutive menu items on every model that has them:
+// for each band its centre frequency, level and bandwidth. Only the number of
+// the first item differs between models.
+inline constexpr int kMicEqItemCount = 18;
 
 // A filled memory channel, so memory reads have something to return.
 struct MemoryPreset {
@@ -42,6 +51,22 @@ struct BandPreset {
     std::uint64_t hz;
 };
 
+// IF width (SH): "SH0", then `lead`, then a two-digit width code. The codes
+// count from the narrowest filter of the mode, so each mode family has its
+// own highest code; AM and FM have a fixed width and answer code 00.
+struct WidthCodes {
+    std::string_view lead;  // digits between "SH0" and the code
+    int ssbMax;             // LSB and USB
+    int cwMax;              // CW, RTTY and DATA
+};
+
+// How raw meter readings (0..255) relate to volts and amperes on this model,
+// so the supply and drain meters show believable values.
+struct MeterScale {
+    double countsPerVolt;    // supply voltage (RM8)
+    double countsPerAmpere;  // drain current (RM7)
+};
+
 struct ModelInfo {
     int id;                    // the number the radio answers to "ID;"
     std::string_view name;
@@ -53,6 +78,14 @@ struct ModelInfo {
     bool md1IsVfoB;            // MD1 addresses VFO-B; otherwise MD0 is the only selector
     std::uint64_t minHz;
     std::uint64_t maxHz;
+    WidthCodes widths;
+    MeterScale meters;
+    char tunerStart;           // the AC value that starts a tuning cycle
+    std::string_view roofingCodes;  // RF set codes the radio takes ("1" the widest); empty:
+                                    // no selectable roofing filter, RF is refused
+    bool riFlagRow;            // RI answers one row of status flags instead of one
+                               // indicator per query
+    int micEqFirstItem;        // number of the first equaliser item; 0: none asked for
     std::span<const SettingDefault> settings;  // model-only settings; a key also in
                                                // sharedSettings() replaces the shared one
     std::span<const MenuDefault> menu;
@@ -60,6 +93,9 @@ struct ModelInfo {
 
 // Settings every one of the seven radios answers the same way.
 std::span<const SettingDefault> sharedSettings();
+
+// Reset values of the 18 equaliser items, in menu order.
+std::span<const std::string_view, kMicEqItemCount> micEqDefaults();
 
 std::span<const ModelInfo> allModels();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace simradio {
 namespace {
@@ -11,6 +12,40 @@ constexpr std::string_view kError = "?;";
 // Longer than any valid command (a keyer message is the longest); anything
 // beyond it is garbage and is refused once its ';' arrives.
 constexpr std::size_t kMaxCommandLength = 64;
+
+// The IF width follows the mode: SSB has one set of width codes, CW, RTTY
+// and DATA share another, and AM and FM have a fixed width.
+enum class ModeFamily { Ssb, Narrow, Fixed };
+
+ModeFamily family(char mode)
+{
+    switch (mode) {
+    case '1': case '2': return ModeFamily::Ssb;
+    case '3': case '7': case '6': case '9': case '8': case 'C': return ModeFamily::Narrow;
+    default: return ModeFamily::Fixed;
+    }
+}
+
+// Modes carrying speech, whose power and ALC follow the voice rather than
+// sitting still on a carrier.
+bool isVoice(char mode) { return mode == '1' || mode == '2' || mode == '5' || mode == 'D'; }
+
+// What the demonstration's mode changes cycle through: all narrow-band, so
+// the width change that follows always has a width to change.
+constexpr std::string_view kPanelModes = "3C12";
+
+// What the demonstration's function toggles cycle through, one per turn.
+constexpr std::array<std::string_view, 6> kPanelFunctions{"NB0", "NR0", "NA0", "PR0", "PA0", "RA0"};
+
+constexpr int kPanelSteps = 5;
+
+// Supply and drain the transmitter draws from at rest and per watt.
+constexpr double kSupplyVolts = 13.8;
+constexpr double kIdleAmperes = 1.8;
+constexpr double kAmperesPerWatt = 0.18;
+constexpr double kSagVoltsPerAmpere = 0.02;
+// A power-out reading is sqrt(watts x kPowerCounts), so 100 W reads about 197.
+constexpr double kPowerCounts = 390.0;
 
 bool isDigits(std::string_view text)
 {
@@ -33,12 +68,17 @@ std::string upper(std::string_view text)
     return result;
 }
 
+int clampRaw(double value) { return std::clamp(static_cast<int>(std::lround(value)), 0, 255); }
+
 // True when `value` has the shape of `shape`: same length, a digit wherever
-// the default has a digit, a sign wherever it has a sign.
+// the default has a digit, a sign wherever it has a sign; for a setting with
+// a list of accepted characters, one of those.
 bool fitsShape(std::string_view value, const SettingDefault& shape)
 {
     if (shape.freeText)
         return value.size() <= kMaxTextLength;
+    if (!shape.accepts.empty())
+        return value.size() == 1 && shape.accepts.find(value[0]) != std::string_view::npos;
     if (value.size() != shape.value.size())
         return false;
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -59,7 +99,8 @@ bool fitsShape(std::string_view value, const SettingDefault& shape)
 
 }  // namespace
 
-SimRadio::SimRadio(const ModelInfo& model) : model_(model)
+SimRadio::SimRadio(const ModelInfo& model)
+    : model_(model), noiseState_(0x9E3779B9u ^ static_cast<std::uint32_t>(model.id))
 {
     for (const SettingDefault& s : sharedSettings())
         shapes_.insert_or_assign(std::string(s.key), s);
@@ -68,10 +109,19 @@ SimRadio::SimRadio(const ModelInfo& model) : model_(model)
     for (const auto& [key, shape] : shapes_)
         state_.settings.emplace(key, shape.value);
     for (const MenuDefault& item : model_.menu)
-        state_.menu.emplace(item.item, item.value);
+        menuShapes_.emplace(item.item, item.value);
+    if (model_.micEqFirstItem > 0) {
+        for (int i = 0; i < kMicEqItemCount; ++i)
+            menuShapes_.emplace(padded(static_cast<std::uint64_t>(model_.micEqFirstItem + i),
+                                       model_.menuDigits),
+                                micEqDefaults()[static_cast<std::size_t>(i)]);
+    }
+    for (const auto& [item, value] : menuShapes_)
+        state_.menu.emplace(item, value);
     for (const MemoryPreset& preset : memoryPresets())
         state_.memories.emplace(preset.channel,
                                 MemoryChannel{preset.hz, preset.mode, std::string(preset.tag)});
+    state_.widthLead = model_.widths.lead;
 }
 
 std::string SimRadio::feed(std::string_view bytes)
@@ -82,8 +132,7 @@ std::string SimRadio::feed(std::string_view bytes)
             const Reply reply = execute(pending_);
             pending_.clear();
             out += reply.answer;
-            if (state_.powerOn && state_.autoInfo)
-                out += reply.changed;
+            out += report(reply);
         } else if (c == '\r' || c == '\n') {
             // Terminal programs add line ends; the radio's parser never sees them.
         } else if (pending_.size() <= kMaxCommandLength) {
@@ -91,6 +140,11 @@ std::string SimRadio::feed(std::string_view bytes)
         }
     }
     return out;
+}
+
+std::string SimRadio::report(const Reply& reply) const
+{
+    return state_.powerOn && state_.autoInfo ? reply.changed : std::string{};
 }
 
 std::string SimRadio::turnVfo(std::int64_t hz)
@@ -104,12 +158,81 @@ std::string SimRadio::turnVfo(std::int64_t hz)
     if (wanted == current)
         return {};
     state_.vfoHz[vfo] = static_cast<std::uint64_t>(wanted);
-    if (!state_.autoInfo)
-        return {};
-    return frequencyAnswer(vfo);
+    return report({{}, frequencyAnswer(vfo)});
 }
 
-void SimRadio::setSignalLevel(int raw) { state_.signalLevel = std::clamp(raw, 0, 255); }
+std::string SimRadio::panelChange()
+{
+    if (!state_.powerOn)
+        return {};
+    const int vfo = state_.rxVfo;
+    Reply reply;
+    switch (panelStep_++ % kPanelSteps) {
+    case 0: {
+        const std::size_t at = kPanelModes.find(state_.vfoMode[vfo]);
+        state_.vfoMode[vfo] = kPanelModes[at == std::string_view::npos ? 0 : (at + 1) % kPanelModes.size()];
+        reply.changed = modeAnswer(vfo);
+        break;
+    }
+    case 1: {
+        // Only reached in AM or FM when the host chose one in between; those
+        // have no width to change.
+        const ModeFamily f = family(state_.vfoMode[vfo]);
+        if (f == ModeFamily::Fixed)
+            break;
+        int& code = state_.widthCode[f == ModeFamily::Ssb ? 0 : 1];
+        const int highest = f == ModeFamily::Ssb ? model_.widths.ssbMax : model_.widths.cwMax;
+        code = code >= highest ? 1 : code + 1;
+        reply.changed = widthAnswer();
+        break;
+    }
+    case 2:
+        reply = vfoOperation("SV", {});
+        break;
+    case 3:
+        if (state_.tx == TxState::Receive) {
+            state_.tx = TxState::Panel;
+            reply.changed = transmitAnswer();
+        }
+        break;
+    default: {
+        const std::string_view key = kPanelFunctions[static_cast<std::size_t>(functionStep_++) %
+                                                     kPanelFunctions.size()];
+        const std::string& now = state_.settings.at(std::string(key));
+        reply = setting(key.substr(0, 2), std::string(key.substr(2)) + (now == "0" ? "1" : "0"));
+        break;
+    }
+    }
+    return report(reply);
+}
+
+std::string SimRadio::releasePtt()
+{
+    if (!state_.powerOn || state_.tx != TxState::Panel)
+        return {};
+    state_.tx = TxState::Receive;
+    return report({{}, transmitAnswer()});
+}
+
+void SimRadio::setSignalLevel(int raw)
+{
+    state_.signalLevel = std::clamp(raw, 0, 255);
+    state_.fading = 0;
+}
+
+void SimRadio::passTime() { state_.fading = std::clamp(state_.fading + noise(6), -24, 24); }
+
+// xorshift32: cheap, and the same sequence every run, so tests see the same
+// readings every time.
+int SimRadio::noise(int spread)
+{
+    noiseState_ ^= noiseState_ << 13;
+    noiseState_ ^= noiseState_ >> 17;
+    noiseState_ ^= noiseState_ << 5;
+    if (spread <= 0)
+        return 0;
+    return static_cast<int>(noiseState_ % static_cast<std::uint32_t>(2 * spread + 1)) - spread;
+}
 
 SimRadio::Reply SimRadio::execute(std::string_view command)
 {
@@ -146,7 +269,7 @@ SimRadio::Reply SimRadio::execute(std::string_view command)
     if (name == "PS") {
         if (params == "0") {
             state_.powerOn = false;
-            state_.transmitting = false;
+            state_.tx = TxState::Receive;
             return {};
         }
         Reply reply = flag("PS", [] { return 1; }, [](int) {}, "1");
@@ -164,15 +287,16 @@ SimRadio::Reply SimRadio::execute(std::string_view command)
         return reply;
     }
     if (name == "TX")
-        return flag("TX", [&] { return state_.transmitting ? 1 : 0; },
-                    [&](int v) { state_.transmitting = v == 1; }, "01");
+        return transmit(params);
     if (name == "VS")
         return flag("VS", [&] { return state_.rxVfo; }, [&](int v) { state_.rxVfo = v; }, "01");
     // FT2/FT3 are the older radios' way of choosing the TX VFO; all of them
-    // report it as 0 or 1.
+    // report it as 0 or 1. ST is split on/off, which is the same choice.
     if (name == "FT")
         return flag("FT", [&] { return state_.txVfo; }, [&](int v) { state_.txVfo = v % 2; },
                     "0123");
+    if (name == "ST")
+        return flag("ST", [&] { return state_.txVfo; }, [&](int v) { state_.txVfo = v; }, "01");
     if (name == "FA" || name == "FB")
         return frequency(name == "FA" ? 0 : 1, params);
     if (name == "AB" || name == "BA" || name == "SV")
@@ -181,6 +305,16 @@ SimRadio::Reply SimRadio::execute(std::string_view command)
         return bandSelect(params);
     if (name == "MD")
         return mode(params);
+    if (name == "SH")
+        return width(params);
+    if (name == "AC")
+        return tuner(params);
+    if (name == "GT")
+        return agc(params);
+    if (name == "RF")
+        return roofing(params);
+    if (name == "RI")
+        return indicators(params);
     if (name == "IF" || name == "OI") {
         if (!params.empty())
             return {std::string(kError), {}};
@@ -191,7 +325,7 @@ SimRadio::Reply SimRadio::execute(std::string_view command)
     if (name == "SM") {
         if (params != "0")
             return {std::string(kError), {}};
-        const int level = state_.transmitting ? 0 : state_.signalLevel;
+        const int level = state_.transmitting() ? 0 : signalReading();
         return {"SM0" + padded(static_cast<std::uint64_t>(level), 3) + ";", {}};
     }
     if (name == "EX")
@@ -209,6 +343,45 @@ std::string SimRadio::frequencyField(std::uint64_t hz) const
 std::string SimRadio::frequencyAnswer(int vfo) const
 {
     return (vfo == 0 ? "FA" : "FB") + frequencyField(state_.vfoHz[vfo]) + ";";
+}
+
+// MD0 is the VFO in use, except on radios where MD1 addresses VFO-B and MD0
+// therefore always means VFO-A.
+std::string SimRadio::modeAnswer(int vfo) const
+{
+    const char selector = model_.md1IsVfoB ? static_cast<char>('0' + vfo) : '0';
+    return std::string("MD") + selector + state_.vfoMode[vfo] + ";";
+}
+
+std::string SimRadio::widthAnswer() const
+{
+    const ModeFamily f = family(state_.vfoMode[state_.rxVfo]);
+    const int code = f == ModeFamily::Fixed ? 0 : state_.widthCode[f == ModeFamily::Ssb ? 0 : 1];
+    return "SH0" + state_.widthLead + padded(static_cast<std::uint64_t>(code), 2) + ";";
+}
+
+// A change of transmit state also changes the TX indicator, which the radio
+// reports alongside.
+std::string SimRadio::transmitAnswer() const
+{
+    return std::string("TX") + static_cast<char>(state_.tx) + ";" + indicatorAnswer('A');
+}
+
+std::string SimRadio::indicatorAnswer(char indicator) const
+{
+    const char tx = state_.transmitting() ? '1' : '0';
+    if (model_.riFlagRow) {
+        // One flag per position after the fixed "0": HI-SWR, REC, TX, PLAY,
+        // VFO-A and VFO-B out of band, busy. Only TX and busy change here.
+        const char busy = !state_.transmitting() && signalReading() > 0 ? '1' : '0';
+        return std::string("RI0") + "00" + tx + "000" + busy + ";";
+    }
+    char value = '0';  // 0 HI-SWR, 3 REC, 4 PLAY: never lit in the simulation
+    if (indicator == 'A')
+        value = tx;
+    else if (indicator == 'B')
+        value = !state_.transmitting() && signalReading() > 0 ? '1' : '0';
+    return std::string("RI") + indicator + value + ";";
 }
 
 // The fields IF, OI and MR share after the channel number: frequency,
@@ -268,8 +441,6 @@ SimRadio::Reply SimRadio::bandSelect(std::string_view params)
 
 SimRadio::Reply SimRadio::mode(std::string_view params)
 {
-    // MD0 is the VFO in use, except on radios where MD1 addresses VFO-B and
-    // MD0 therefore always means VFO-A.
     if (params.empty() || params.size() > 2)
         return {std::string(kError), {}};
     int vfo = state_.rxVfo;
@@ -277,15 +448,121 @@ SimRadio::Reply SimRadio::mode(std::string_view params)
         vfo = params[0] - '0';
     else if (params[0] != '0')
         return {std::string(kError), {}};
-    const std::string prefix = std::string("MD") + params[0];
-    char& current = state_.vfoMode[vfo];
     if (params.size() == 1)
-        return {prefix + current + ";", {}};
+        return {modeAnswer(vfo), {}};
     const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(params[1])));
     if (model_.modes.find(wanted) == std::string_view::npos)
         return {std::string(kError), {}};
-    current = wanted;
-    return {{}, prefix + current + ";"};
+    state_.vfoMode[vfo] = wanted;
+    return {{}, modeAnswer(vfo)};
+}
+
+// SH0; asks the width of the mode in use; SH0 + lead digits + code sets it.
+SimRadio::Reply SimRadio::width(std::string_view params)
+{
+    if (params.empty() || params[0] != '0')
+        return {std::string(kError), {}};
+    if (params.size() == 1)
+        return {widthAnswer(), {}};
+    const std::string_view value = params.substr(1);
+    const std::size_t leadSize = model_.widths.lead.size();
+    if (value.size() != leadSize + 2 || !isDigits(value))
+        return {std::string(kError), {}};
+    const ModeFamily f = family(state_.vfoMode[state_.rxVfo]);
+    const int code = std::stoi(std::string(value.substr(leadSize)));
+    const int highest = f == ModeFamily::Ssb ? model_.widths.ssbMax
+                      : f == ModeFamily::Narrow ? model_.widths.cwMax
+                                                : 0;
+    if (code > highest)
+        return {std::string(kError), {}};
+    state_.widthLead = value.substr(0, leadSize);
+    if (f != ModeFamily::Fixed)
+        state_.widthCode[f == ModeFamily::Ssb ? 0 : 1] = code;
+    return {{}, widthAnswer()};
+}
+
+// TX1 keys the transmitter over CAT and TX0 releases that; neither touches
+// a transmission keyed at the front panel, which only its PTT ends.
+SimRadio::Reply SimRadio::transmit(std::string_view params)
+{
+    if (params.empty())
+        return {std::string("TX") + static_cast<char>(state_.tx) + ";", {}};
+    if (params == "1") {
+        if (state_.tx == TxState::Receive)
+            state_.tx = TxState::Cat;
+    } else if (params == "0") {
+        if (state_.tx == TxState::Cat)
+            state_.tx = TxState::Receive;
+    } else {
+        return {std::string(kError), {}};
+    }
+    return {{}, transmitAnswer()};
+}
+
+// AC: two fixed zeros, then 0 tuner off, 1 on, or the model's start-tuning
+// code. The simulated antenna matches at once, so a tuning cycle ends with
+// the tuner on.
+SimRadio::Reply SimRadio::tuner(std::string_view params)
+{
+    auto answer = [&] { return std::string("AC00") + (state_.tunerOn ? '1' : '0') + ";"; };
+    if (params.empty())
+        return {answer(), {}};
+    if (params.size() != 3 || !params.starts_with("00"))
+        return {std::string(kError), {}};
+    const char wanted = params[2];
+    if (wanted != '0' && wanted != '1' && wanted != model_.tunerStart)
+        return {std::string(kError), {}};
+    state_.tunerOn = wanted != '0';
+    return {{}, answer()};
+}
+
+// AGC is set as off, fast, mid, slow or automatic; automatic is reported as
+// the speed it picks for the mode: 4 fast (CW, RTTY, DATA), 5 mid (AM, FM),
+// 6 slow (SSB).
+SimRadio::Reply SimRadio::agc(std::string_view params)
+{
+    auto answer = [&] {
+        char reported = state_.agc;
+        if (reported == '4') {
+            const ModeFamily f = family(state_.vfoMode[state_.rxVfo]);
+            reported = f == ModeFamily::Ssb ? '6' : f == ModeFamily::Narrow ? '4' : '5';
+        }
+        return std::string("GT0") + reported + ";";
+    };
+    if (params == "0")
+        return {answer(), {}};
+    if (params.size() != 2 || params[0] != '0' || std::string_view("01234").find(params[1]) ==
+                                                      std::string_view::npos)
+        return {std::string(kError), {}};
+    state_.agc = params[1];
+    return {{}, answer()};
+}
+
+// Roofing filter: set as 1 (widest) upwards, reported five higher (6 for
+// the widest), as the radios that have a choice do.
+SimRadio::Reply SimRadio::roofing(std::string_view params)
+{
+    if (model_.roofingCodes.empty())
+        return {std::string(kError), {}};
+    auto answer = [&] { return std::string("RF0") + static_cast<char>(state_.roofing + 5) + ";"; };
+    if (params == "0")
+        return {answer(), {}};
+    if (params.size() != 2 || params[0] != '0' ||
+        model_.roofingCodes.find(params[1]) == std::string_view::npos)
+        return {std::string(kError), {}};
+    state_.roofing = params[1];
+    return {{}, answer()};
+}
+
+// Radio information indicators, read only: one indicator per query, or on
+// the FT-710 the whole row at once.
+SimRadio::Reply SimRadio::indicators(std::string_view params)
+{
+    if (model_.riFlagRow)
+        return {params == "0" ? indicatorAnswer('0') : std::string(kError), {}};
+    if (params.size() != 1 || std::string_view("034AB").find(params[0]) == std::string_view::npos)
+        return {std::string(kError), {}};
+    return {indicatorAnswer(params[0]), {}};
 }
 
 SimRadio::Reply SimRadio::information(int vfo, std::string_view prefix)
@@ -296,26 +573,55 @@ SimRadio::Reply SimRadio::information(int vfo, std::string_view prefix)
             {}};
 }
 
+int SimRadio::signalReading() const
+{
+    return std::clamp(state_.signalLevel + state_.fading, 0, 255);
+}
+
+// One reading of a transmit meter. Each call is a new sample: speech makes
+// power, ALC and compression swing, a carrier only wavers.
+int SimRadio::transmitMeter(char id)
+{
+    const char mode = state_.vfoMode[state_.rxVfo];
+    const bool voice = isVoice(mode);
+    const double watts = std::stod(state_.settings.at("PC"));
+    const double carrier = std::sqrt(watts * kPowerCounts);
+    const double power = voice ? carrier * (0.35 + 0.65 * (noise(50) + 50) / 100.0)
+                               : carrier + noise(3);
+    switch (id) {
+    case '3':  // COMP: only the speech processor compresses
+        return voice && state_.settings.at("PR0") == "1" ? 100 + noise(50) : 0;
+    case '4': return voice ? 70 + noise(40) : 12 + noise(6);  // ALC
+    case '5': return clampRaw(power);                           // PO
+    case '6': return 28 + noise(4);                             // SWR, about 1.3
+    case '7': {                                                 // IDD
+        const double amperes = kIdleAmperes + power * power / kPowerCounts * kAmperesPerWatt;
+        return clampRaw(amperes * model_.meters.countsPerAmpere + noise(2));
+    }
+    default: return 0;
+    }
+}
+
 SimRadio::Reply SimRadio::meter(std::string_view params)
 {
     if (params.size() != 1 || params[0] < '0' || params[0] > '8')
         return {std::string(kError), {}};
-    const bool tx = state_.transmitting;
-    const int power = std::stoi(state_.settings.at("PC"));
-    const int forward = std::min(255, power * 2);
+    const char id = params[0];
+    const bool tx = state_.transmitting();
     int value = 0;
-    switch (params[0]) {
-    case '0': value = tx ? forward : state_.signalLevel; break;  // front-panel meter
-    case '1': value = tx ? 0 : state_.signalLevel; break;        // S
-    case '3': value = tx ? 45 : 0; break;                        // COMP
-    case '4': value = tx ? 30 : 0; break;                        // ALC
-    case '5': value = tx ? forward : 0; break;                   // PO
-    case '6': value = tx ? 24 : 0; break;                        // SWR
-    case '7': value = tx ? 160 : 20; break;                      // IDD
-    case '8': value = 190; break;                                // VDD, about 13.8 V
-    default: break;
+    switch (id) {
+    case '0': value = tx ? transmitMeter('5') : signalReading(); break;  // front-panel meter
+    case '1': value = tx ? 0 : signalReading(); break;                    // S
+    case '7': value = tx ? transmitMeter(id) : clampRaw(kIdleAmperes * model_.meters.countsPerAmpere); break;
+    case '8': {  // VDD: the supply sags a little under the transmitter's load
+        const double watts = tx ? std::stod(state_.settings.at("PC")) : 0.0;
+        const double volts = kSupplyVolts - kSagVoltsPerAmpere * watts * kAmperesPerWatt;
+        value = clampRaw(volts * model_.meters.countsPerVolt) + (tx ? noise(1) : 0);
+        break;
     }
-    std::string answer = std::string("RM") + params[0] + padded(static_cast<std::uint64_t>(value), 3);
+    default: value = tx ? transmitMeter(id) : 0; break;  // 2 unused; 3..6 transmit only
+    }
+    std::string answer = std::string("RM") + id + padded(static_cast<std::uint64_t>(value), 3);
     // Models with six digits report a second, unused reading after the first.
     answer.append(static_cast<std::size_t>(model_.meterValueDigits - 3), '0');
     return {answer + ";", {}};
@@ -333,8 +639,8 @@ SimRadio::Reply SimRadio::menu(std::string_view params)
         return {std::string(kError), {}};
     if (value.empty())
         return {"EX" + std::string(item) + stored->second + ";", {}};
-    const auto def = std::ranges::find(model_.menu, item, &MenuDefault::item);
-    if (!fitsShape(value, SettingDefault{def->item, def->value}))
+    const auto shape = menuShapes_.find(item);
+    if (!fitsShape(value, SettingDefault{shape->first, shape->second}))
         return {std::string(kError), {}};
     stored->second = value;
     return {{}, "EX" + std::string(item) + stored->second + ";"};

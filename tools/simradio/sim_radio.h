@@ -1,6 +1,7 @@
 // A simulated transceiver speaking the ASCII CAT protocol: bytes from the
 // host go in, the bytes the radio would send back come out. No I/O and no
-// clock, so every behaviour can be driven from a unit test.
+// clock, so every behaviour can be driven from a unit test; whoever runs it
+// calls passTime(), panelChange() and releasePtt() as time goes by.
 #pragma once
 
 #include "model_table.h"
@@ -19,19 +20,34 @@ struct MemoryChannel {
     std::string tag;
 };
 
+// What TX answers: who keyed the transmitter.
+enum class TxState : char {
+    Receive = '0',
+    Cat = '1',    // "TX1;" from the host
+    Panel = '2',  // the operator's microphone PTT or tune
+};
+
 struct RadioState {
     bool powerOn = true;
     bool autoInfo = false;
     std::array<std::uint64_t, 2> vfoHz{14'074'000, 7'074'000};  // VFO-A, VFO-B
     std::array<char, 2> vfoMode{'2', '2'};                      // USB on both
     int rxVfo = 0;       // VS: which VFO the knob and IF refer to
-    int txVfo = 0;       // FT: which VFO transmits
-    bool transmitting = false;
+    int txVfo = 0;       // FT/ST: which VFO transmits; 1 is split
+    TxState tx = TxState::Receive;
+    bool tunerOn = false;
+    char agc = '4';      // GT as set: 0 off, 1 fast, 2 mid, 3 slow, 4 automatic
+    char roofing = '1';  // RF as set: 1 is the widest filter
+    std::string widthLead;             // the digits between "SH0" and the width code
+    std::array<int, 2> widthCode{16, 10};  // SSB, and CW/RTTY/DATA
     int memoryChannel = 1;
-    int signalLevel = 120;  // raw S-meter reading, 0..255
+    int signalLevel = 120;  // raw S-meter reading of the band, 0..255
+    int fading = 0;         // how far the reading has drifted from signalLevel
     std::map<std::string, std::string, std::less<>> settings;  // keyed like SettingDefault::key
     std::map<std::string, std::string, std::less<>> menu;      // keyed by item number
     std::map<int, MemoryChannel> memories;
+
+    bool transmitting() const { return tx != TxState::Receive; }
 };
 
 class SimRadio {
@@ -46,8 +62,19 @@ public:
     // the auto-information the radio sends, if that is on.
     std::string turnVfo(std::int64_t hz);
 
+    // One change an operator might make at the front panel, a different kind
+    // each call, in turn: mode, IF width, VFO swap, a transmission, a function
+    // toggle. Returns the auto-information sent, if that is on. The
+    // transmission lasts until releasePtt().
+    std::string panelChange();
+    std::string releasePtt();
+    bool pttHeld() const { return state_.tx == TxState::Panel; }
+
     // A new raw S-meter reading, as a changing band would give.
     void setSignalLevel(int raw);
+
+    // A moment passing: the received signal fades up and down a little.
+    void passTime();
 
     const RadioState& state() const { return state_; }
     const ModelInfo& model() const { return model_; }
@@ -63,21 +90,39 @@ private:
     Reply vfoOperation(std::string_view name, std::string_view params);
     Reply bandSelect(std::string_view params);
     Reply mode(std::string_view params);
+    Reply width(std::string_view params);
+    Reply transmit(std::string_view params);
+    Reply tuner(std::string_view params);
+    Reply agc(std::string_view params);
+    Reply roofing(std::string_view params);
+    Reply indicators(std::string_view params);
     Reply information(int vfo, std::string_view prefix);
     Reply meter(std::string_view params);
     Reply menu(std::string_view params);
     Reply memory(std::string_view command, std::string_view params);
     Reply setting(std::string_view command, std::string_view params);
 
+    std::string report(const Reply& reply) const;
     std::string frequencyField(std::uint64_t hz) const;
     std::string frequencyAnswer(int vfo) const;
+    std::string modeAnswer(int vfo) const;
+    std::string widthAnswer() const;
+    std::string transmitAnswer() const;
+    std::string indicatorAnswer(char indicator) const;
     std::string statusFields(std::uint64_t hz, char mode, char vfoOrMemory,
                              std::string_view clarifiers) const;
+    int signalReading() const;
+    int transmitMeter(char id);
+    int noise(int spread);
 
     const ModelInfo& model_;
     RadioState state_;
     std::string pending_;  // bytes of a command whose ';' has not arrived yet
     std::map<std::string, SettingDefault, std::less<>> shapes_;  // what each setting accepts
+    std::map<std::string, std::string, std::less<>> menuShapes_;  // reset value of each item
+    std::uint32_t noiseState_;  // fixed seed: the same session always reads the same meters
+    int panelStep_ = 0;
+    int functionStep_ = 0;
 };
 
 }  // namespace simradio
