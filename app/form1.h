@@ -169,6 +169,32 @@ public:
     // loaded for the current model yet.
     int WidthListKind = 0;
 
+    // --- level, keyer, lock and display replies (radio/) ---
+    void HandleBpReply(const QString& data);
+    void HandleCoReplyShort(const QString& data);
+    void HandleCoReplyLong(const QString& data);
+    void HandleDaReply(const QString& data);
+    void HandleIsReply(const QString& data);
+    void HandleMgReply(const QString& data);
+    void HandleMlReply(const QString& data);
+    void HandleNlReply(const QString& data);
+    void HandlePlReply(const QString& data);
+    void HandleSqReply(const QString& data);
+    void HandleRlReply(const QString& data);
+    void HandleKmReply(const QString& data);
+    void HandleKpReply(const QString& data);
+    void HandleKsReply(const QString& data);
+    void HandleKrReply(const QString& data);
+    void HandleBiReply(const QString& data);
+    void HandleLkReply(const QString& data);
+    void ShowDialLocked();
+    void ShowDialUnlocked();
+
+    // --- meters (radio/) ---
+    void HandleRmReply(const QString& data);
+    void ShowSMeter(int raw);
+    void ClearTxMeters();
+
     // --- model identification and layout (radio/) ---
     void HandleIdReply(const QString& data);
     void FillTunerList_FT710();
@@ -250,7 +276,9 @@ public:
     // Function keys; the lock key's caption is its state ("LOCK": the dial is unlocked)
     platform::ToggleButton *SplButton, *FstButton, *NarButton, *NbButton, *DnrButton, *PrcButton, *MeqButton, *IpoButton,
         *AttButton, *SSB_LsbButton, *SSB_UsbButton, *NotchFilterButton, *ContourFilterButton;
-    QPushButton* LockButton = nullptr;
+    platform::ToggleButton* LockButton = nullptr;
+    // Frequency keys that the dial lock disables
+    QPushButton *SetFreqButton, *AutoFreqDnButton, *AutoFreqUpButton, *StepDownButton, *StepUpButton;
     QLabel *VfoA_Label, *VfoB_Label, *HiVswrLabel, *Label6;
     QComboBox* AdvComboBox3 = nullptr;  // AGC
     QCheckBox* MuteOnTxCheckBox = nullptr;
@@ -262,7 +290,16 @@ public:
     QComboBox *BW_Combo, *CwBwCombo;
     QLabel* Label56 = nullptr;
     // Levels
-    QSlider *VolumeSlider, *RfGainSlider, *RfPowerSlider, *MicGainSlider, *PrcSlider, *NB_Slider, *DnrFilterSlider;
+    QSlider *VolumeSlider, *RfGainSlider, *RfPowerSlider, *MicGainSlider, *PrcSlider, *NB_Slider, *DnrFilterSlider,
+        *IfShiftSlider, *SquelchSlider;
+    QLineEdit* IfShiftEdit = nullptr;
+    // CW settings: monitor, keyer, audio peak filter
+    QSlider *MonLvlSlider, *KyrPitchSlider, *KyrSpdSlider, *ApfSlider;
+    QCheckBox* ApfCheckBox = nullptr;
+    QLineEdit* ApfNumEdit = nullptr;
+    platform::ToggleButton* MonButton = nullptr;
+    QPushButton *KyrOnOffButton, *BrkInButton;
+    QCheckBox* PkDetectCheckBox = nullptr;  // meters: show the held peak
     QLineEdit* NB_LvlEdit = nullptr;
     QLabel *Label9, *Label11;
     // Filters
@@ -275,6 +312,37 @@ public:
     QComboBox *TxBpf_AM_Combo, *TxBpf_DataPkt_Combo;
     // --- menu (EX) reply controls: equaliser, keyer type, data out, time-out, band-pass ---
     // (declared here, built in app/menu_controls_layout.cpp)
+    // Presets tab: data output level and transmit time-out (minutes), each with its display.
+    QSlider *DataOutSlider = nullptr, *TxTotSlider = nullptr;
+    QLineEdit *DataOutEdit = nullptr, *TxTotEdit = nullptr;
+    // CW Settings tab: keyer type, and the paddle polarity in the caption ("KYR NORM"/"KYR REV").
+    QComboBox* KyrTypeCombo = nullptr;
+    QPushButton* KyrPolarityButton = nullptr;
+    // Mic Settings tab: the SSB transmit band-pass beside the AM and DATA ones, and the two
+    // equaliser sets (processor off, and P_ for processor on).
+    QComboBox* TxBpf_SSB_Combo = nullptr;
+    QLabel* TxBpfSsbLabel = nullptr;
+    QComboBox *Eq1FreqCombo = nullptr, *Eq1LvlCombo = nullptr, *Eq1BwCombo = nullptr;
+    QComboBox *Eq2FreqCombo = nullptr, *Eq2LvlCombo = nullptr, *Eq2BwCombo = nullptr;
+    QComboBox *Eq3FreqCombo = nullptr, *Eq3LvlCombo = nullptr, *Eq3BwCombo = nullptr;
+    QComboBox *P_Eq1FreqCombo = nullptr, *P_Eq1LvlCombo = nullptr, *P_Eq1BwCombo = nullptr;
+    QComboBox *P_Eq2FreqCombo = nullptr, *P_Eq2LvlCombo = nullptr, *P_Eq2BwCombo = nullptr;
+    QComboBox *P_Eq3FreqCombo = nullptr, *P_Eq3LvlCombo = nullptr, *P_Eq3BwCombo = nullptr;
+
+    // Menu replies (radio/menu_replies.cpp), one per model; the dispatcher picks by model.
+    void HandleExReply_FT950(const QString& data);
+    void HandleExReply_FTdx3000(const QString& data);
+    void HandleExReply_FT991(const QString& data);
+    void HandleExReply_FT891(const QString& data);
+    void HandleExReply_FT991A(const QString& data);
+    void HandleExReply_FTdx10(const QString& data);
+    void HandleExReply_FT710(const QString& data);
+    // What several models' menu replies share.
+    void ShowKeyerPolarity(const QString& value);
+    void UpdateTuneButtonsForTuner();
+    void SetMicEqItem(int item, int value);  // 1 AMC release time, 2..19 the equaliser combos
+    void ShowTxTimeOut(const QString& value);  // raises ConversionError, changing nothing, on a bad value
+    void ShowSideband(const QString& value);
     // --- end of menu controls ---
 
     // Spectrum Scope tab

@@ -151,37 +151,47 @@ QWidget* TForm1::buildRadioControlTab() {
     auto* top = new QHBoxLayout;
     auto* vfo = new QFrame(tab);
     vfo->setObjectName(QStringLiteral("VFO_Panel"));
-    vfo->setStyleSheet(QStringLiteral("#VFO_Panel { background: #101418; border-radius: 6px; }"
-                                      "QLabel { color: #c8d0d8; }"));
+    // Colours through the palette, not style sheets: the replies recolour these labels
+    // many times a second.
+    {
+        QPalette pal = vfo->palette();
+        pal.setColor(QPalette::Window, QColor(0x10, 0x14, 0x18));
+        pal.setColor(QPalette::WindowText, QColor(0xc8, 0xd0, 0xd8));
+        vfo->setPalette(pal);
+        vfo->setAutoFillBackground(true);
+    }
     auto* vg = new QGridLayout(vfo);
     VFO_A_Field = new QLabel(QStringLiteral("000.000.000"), vfo);
     QFont big = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     big.setPointSize(30);
     big.setBold(true);
     VFO_A_Field->setFont(big);
-    VFO_A_Field->setStyleSheet(QStringLiteral("color: #00ff00;"));
+    platform::setTextColor(VFO_A_Field, platform::colors::Lime);
     VFO_A_Field->setMinimumWidth(330);
     VFO_B_Field = new QLabel(QStringLiteral("0.000.000"), vfo);
     QFont mid = big;
     mid.setPointSize(18);
     VFO_B_Field->setFont(mid);
-    VFO_B_Field->setStyleSheet(QStringLiteral("color: #00ff00;"));
+    platform::setTextColor(VFO_B_Field, platform::colors::Lime);
     auto tag = [vfo](const char* text) {
         auto* l = new QLabel(QString::fromLatin1(text), vfo);
-        l->setStyleSheet(QStringLiteral("color: #8090a0; font-weight: bold;"));
+        QFont bold = l->font();
+        bold.setBold(true);
+        l->setFont(bold);
+        platform::setTextColor(l, 0xa09080);
         return l;
     };
     // The VFO labels' colour is state: lime receiving, aqua with the dial locked, red or
     // magenta on the transmitting VFO.
     VfoA_Label = tag("VFO A");
     VfoB_Label = tag("VFO B");
-    for (QLabel* l : {VfoA_Label, VfoB_Label}) l->setStyleSheet(QStringLiteral("color: #00ff00; font-weight: bold;"));
+    for (QLabel* l : {VfoA_Label, VfoB_Label}) platform::setTextColor(l, platform::colors::Lime);
     vg->addWidget(VfoA_Label, 0, 0);
     vg->addWidget(VFO_A_Field, 0, 1, 1, 3);
     vg->addWidget(VfoB_Label, 1, 0);
     vg->addWidget(VFO_B_Field, 1, 1);
     HiVswrLabel = new QLabel(QStringLiteral("HI VSWR"), vfo);
-    HiVswrLabel->setStyleSheet(QStringLiteral("color: #ff2020; font-weight: bold;"));
+    platform::setTextColor(HiVswrLabel, platform::colors::Red);
     HiVswrLabel->setVisible(false);
     vg->addWidget(HiVswrLabel, 0, 4);
     FreqSrcLabel = new QLabel(QStringLiteral("VFO"), vfo);
@@ -189,10 +199,22 @@ QWidget* TForm1::buildRadioControlTab() {
     MemTagLabel = new QLabel(vfo);
     MemChanLabel->setVisible(false);
     MemTagLabel->setVisible(false);
-    for (QLabel* l : {FreqSrcLabel, MemChanLabel, MemTagLabel}) l->setStyleSheet(QStringLiteral("color: #ffd060;"));
+    for (QLabel* l : {FreqSrcLabel, MemChanLabel, MemTagLabel}) platform::setTextColor(l, 0x60d0ff);
     vg->addWidget(FreqSrcLabel, 1, 2);
     vg->addWidget(MemChanLabel, 1, 3);
     vg->addWidget(MemTagLabel, 2, 1, 1, 3);
+    VrLevelBar1 = new platform::BarMeter(QStringLiteral("S"), 0, 255, vfo);
+    VrLevelBar1->setScaleLabels({"1", "3", "5", "7", "9", "+20", "+40", "+60"});
+    vg->addWidget(VrLevelBar1, 3, 0, 1, 5);
+    auto* freqKeys = new QHBoxLayout;
+    const std::pair<QPushButton**, const char*> fkeys[] = {{&SetFreqButton, "SET FREQ"}, {&StepDownButton, "STEP DN"},
+                                                          {&StepUpButton, "STEP UP"},   {&AutoFreqDnButton, "AUTO DN"},
+                                                          {&AutoFreqUpButton, "AUTO UP"}};
+    for (const auto& [button, caption] : fkeys) {
+        *button = new QPushButton(QString::fromLatin1(caption), vfo);
+        freqKeys->addWidget(*button);
+    }
+    vg->addLayout(freqKeys, 4, 0, 1, 5);
     top->addWidget(vfo, 3);
 
     auto* keys = new QGridLayout;
@@ -210,7 +232,7 @@ QWidget* TForm1::buildRadioControlTab() {
     TnrSelComboBox->addItems({"0 - OFF", "1 - EXTERNAL", "2 - ATAS", "3 - LAMP"});
     TnrSelComboBox->setCurrentIndex(0);
     keys->addWidget(TnrSelComboBox, 1, 2);
-    AtasStatusLabel = new QLabel(QStringLiteral("ATAS"), tab);
+    AtasStatusLabel = new QLabel(QStringLiteral("ATAS Status:  Unknown"), tab);
     AtasStatusLabel->setVisible(false);
     keys->addWidget(AtasStatusLabel, 2, 0, 1, 3);
     top->addLayout(keys, 1);
@@ -226,8 +248,7 @@ QWidget* TForm1::buildRadioControlTab() {
         *button = makeKey(caption, functions, 62);
         fl->addWidget(*button);
     }
-    LockButton = new QPushButton(QStringLiteral("LOCK"), functions);
-    LockButton->setMinimumSize(62, 30);
+    LockButton = makeKey("LOCK", functions, 62);
     fl->addWidget(LockButton);
     fl->addSpacing(12);
     Label6 = new QLabel(QStringLiteral("AGC:"), functions);
@@ -336,14 +357,24 @@ QWidget* TForm1::buildRadioControlTab() {
     fg->addWidget(Label56, 0, 0);
     fg->addWidget(BW_Combo, 0, 1, 1, 3);
     SQ_LvlEdit = makeLevelEdit(filter);
+    SquelchSlider = makeSlider(0, 100, 0, filter);
+    SquelchSlider->setMinimumWidth(60);
     fg->addWidget(new QLabel(QStringLiteral("SQL LVL"), filter), 1, 0);
-    fg->addWidget(SQ_LvlEdit, 1, 1);
+    fg->addWidget(SquelchSlider, 1, 1, 1, 2);
+    fg->addWidget(SQ_LvlEdit, 1, 3);
+    IfShiftSlider = makeSlider(-60, 60, 0, filter);
+    IfShiftSlider->setMinimumWidth(60);
+    IfShiftEdit = makeLevelEdit(filter);
+    IfShiftEdit->setText(QStringLiteral("0"));
+    fg->addWidget(new QLabel(QStringLiteral("IF SHFT"), filter), 8, 0);
+    fg->addWidget(IfShiftSlider, 8, 1, 1, 2);
+    fg->addWidget(IfShiftEdit, 8, 3);
     HoldButton = makeKey("HOLD", filter, 60);
     HoldButton->setVisible(false);
-    fg->addWidget(HoldButton, 1, 3);
+    fg->addWidget(HoldButton, 9, 3);
     NotchFilterButton = makeKey("NOTCH", filter, 60);
     NotchDown_Button = new QPushButton(QStringLiteral("<"), filter);
-    NotchFilter_Label = new QLabel(QStringLiteral("0 Hz"), filter);
+    NotchFilter_Label = new QLabel(QStringLiteral("Notch Filter:   0 Hz"), filter);
     NotchUp_Button = new QPushButton(QStringLiteral(">"), filter);
     fg->addWidget(NotchFilterButton, 2, 0);
     fg->addWidget(NotchDown_Button, 2, 1);
@@ -351,16 +382,16 @@ QWidget* TForm1::buildRadioControlTab() {
     fg->addWidget(NotchUp_Button, 2, 3);
     ContourFilterButton = makeKey("CONT", filter, 60);
     ContourDown_Button = new QPushButton(QStringLiteral("<"), filter);
-    ContourFrequency_Label = new QLabel(QStringLiteral("0 Hz"), filter);
+    ContourFrequency_Label = new QLabel(QStringLiteral("Contour Filter:   0 Hz"), filter);
     ContourUp_Button = new QPushButton(QStringLiteral(">"), filter);
     fg->addWidget(ContourFilterButton, 3, 0);
     fg->addWidget(ContourDown_Button, 3, 1);
     fg->addWidget(ContourFrequency_Label, 3, 2, Qt::AlignHCenter);
     fg->addWidget(ContourUp_Button, 3, 3);
-    CoLvlLabel = new QLabel(QStringLiteral("LVL"), filter);
+    CoLvlLabel = new QLabel(QStringLiteral("LVL:"), filter);
     ContourLevel = makeSlider(-40, 20, 0, filter);
     ContourLevel->setMinimumWidth(60);
-    CoWdthLabel = new QLabel(QStringLiteral("WIDTH"), filter);
+    CoWdthLabel = new QLabel(QStringLiteral("WDTH:"), filter);
     ContourWidth = makeSlider(1, 11, 1, filter);
     ContourWidth->setMinimumWidth(60);
     fg->addWidget(CoLvlLabel, 4, 0);
@@ -368,6 +399,11 @@ QWidget* TForm1::buildRadioControlTab() {
     fg->addWidget(CoWdthLabel, 4, 2);
     fg->addWidget(ContourWidth, 4, 3);
     for (QPushButton* b : {NotchDown_Button, NotchUp_Button, ContourDown_Button, ContourUp_Button}) b->setMaximumWidth(36);
+    // The step keys and the contour menu show while the notch or the contour is on.
+    for (QWidget* w : std::initializer_list<QWidget*>{NotchDown_Button, NotchUp_Button, NotchFilter_Label,
+                                                      ContourDown_Button, ContourUp_Button, ContourFrequency_Label,
+                                                      ContourLevel, ContourWidth, CoLvlLabel, CoWdthLabel})
+        w->setVisible(false);
     DnrFilterSlider = makeSlider(1, 15, 1, filter);
     DnrFilterSlider->setVisible(false);
     fg->addWidget(new QLabel(QStringLiteral("DNR"), filter), 5, 0);
@@ -442,10 +478,14 @@ QWidget* TForm1::buildMetersTab() {
     auto* tab = new QWidget(PageControl1);
     auto* outer = new QHBoxLayout(tab);
     auto* bars = new QGridLayout;
-    COMP_Meter = new platform::BarMeter(QStringLiteral("COMP"), 0, 255, tab);
-    ALC_Meter = new platform::BarMeter(QStringLiteral("ALC"), 0, 255, tab);
-    PO_Meter = new platform::BarMeter(QStringLiteral("PO"), 0, 255, tab);
-    IDD_Meter = new platform::BarMeter(QStringLiteral("IDD"), 0, 255, tab);
+    COMP_Meter = new platform::BarMeter(QStringLiteral("COMP"), 0, 25, tab);
+    ALC_Meter = new platform::BarMeter(QStringLiteral("ALC"), 0, 50, tab);
+    PO_Meter = new platform::BarMeter(QStringLiteral("PO"), 0, 125, tab);
+    IDD_Meter = new platform::BarMeter(QStringLiteral("IDD"), 0, 25, tab);
+    COMP_Meter->setScaleLabels({"0", "5", "10", "15", "20", "25 dB"});
+    ALC_Meter->setScaleLabels({"0", "10", "20", "30", "40", "50"});
+    PO_Meter->setScaleLabels({"0", "25", "50", "75", "100", "125 W"});
+    IDD_Meter->setScaleLabels({"0", "5", "10", "15", "20", "25 A"});
     CompDigitGrp = makeDigits(tab);
     AlcDigitGrp = makeDigits(tab);
     PwrDigitGrp = makeDigits(tab);
@@ -458,13 +498,13 @@ QWidget* TForm1::buildMetersTab() {
         bars->addWidget(digits, r, 1);
         ++r;
     }
-    VrLevelBar1 = new platform::BarMeter(QStringLiteral("S"), 0, 255, tab);
-    bars->addWidget(VrLevelBar1, r, 0, 1, 2);
+    PkDetectCheckBox = new QCheckBox(QStringLiteral("Peak Detect"), tab);
+    bars->addWidget(PkDetectCheckBox, r, 0);
     outer->addLayout(bars, 3);
 
     auto* gauges = new QVBoxLayout;
-    VDD_Gauge = new platform::DialGauge(QStringLiteral("VDD"), 0.0, 20.0, tab);
-    SWR_Gauge = new platform::DialGauge(QStringLiteral("SWR"), 1.0, 5.0, tab);
+    VDD_Gauge = new platform::DialGauge(QStringLiteral("VDD"), 10.0, 18.0, tab);
+    SWR_Gauge = new platform::DialGauge(QStringLiteral("SWR"), 1.0, 4.5, tab);
     gauges->addWidget(VDD_Gauge);
     gauges->addWidget(SWR_Gauge);
     MeterValEdit = new QLineEdit(tab);
@@ -688,13 +728,34 @@ QWidget* TForm1::buildCwSettingsTab() {
     auto* tab = new QWidget(PageControl1);
     auto* outer = new QVBoxLayout(tab);
     auto* keyer = new QGroupBox(QStringLiteral("Keyer"), tab);
-    auto* kf = new QFormLayout(keyer);
+    auto* kg = new QGridLayout(keyer);
     MonLvlEdit = makeLevelEdit(keyer);
     KyrPitchEdit = makeLevelEdit(keyer);
     KyrSpdEdit = makeLevelEdit(keyer);
-    kf->addRow(QStringLiteral("MON LVL"), MonLvlEdit);
-    kf->addRow(QStringLiteral("KYR PITCH"), KyrPitchEdit);
-    kf->addRow(QStringLiteral("KYR SPD"), KyrSpdEdit);
+    MonLvlSlider = makeSlider(4, 100, 4, keyer);
+    KyrPitchSlider = makeSlider(0, 75, 0, keyer);
+    KyrSpdSlider = makeSlider(4, 60, 4, keyer);
+    addLevelRow(kg, 0, "MON LVL", MonLvlSlider, MonLvlEdit);
+    addLevelRow(kg, 1, "KYR PITCH", KyrPitchSlider, KyrPitchEdit);
+    addLevelRow(kg, 2, "KYR SPD", KyrSpdSlider, KyrSpdEdit);
+    ApfCheckBox = new QCheckBox(QStringLiteral("APF"), keyer);
+    ApfSlider = makeSlider(0, 50, 25, keyer);
+    ApfNumEdit = makeLevelEdit(keyer);
+    ApfSlider->setVisible(false);
+    ApfNumEdit->setVisible(false);
+    kg->addWidget(ApfCheckBox, 3, 0);
+    kg->addWidget(ApfSlider, 3, 1);
+    kg->addWidget(ApfNumEdit, 3, 2);
+    auto* keys = new QHBoxLayout;
+    MonButton = makeKey("MON", keyer, 60);
+    KyrOnOffButton = new QPushButton(QStringLiteral("KYR OFF"), keyer);
+    BrkInButton = new QPushButton(QStringLiteral("BK-IN OFF"), keyer);
+    keys->addWidget(MonButton);
+    keys->addWidget(KyrOnOffButton);
+    keys->addWidget(BrkInButton);
+    kg->addLayout(keys, 4, 0, 1, 3);
+    auto* kf = new QFormLayout;
+    kg->addLayout(kf, 5, 0, 1, 3);
     CwBwCombo = new QComboBox(keyer);
     CwBwCombo->setEditable(true);
     CwBwCombo->setEditText(QStringLiteral("<Filter BW>"));

@@ -2,6 +2,7 @@
 // traffic log, EXT forward, pending events, dispatch. Run: build/bench/receive_path_bench
 #include "app/form1.h"
 #include "app/globals.h"
+#include "radio/radio_state.h"
 #include "platform/services.h"
 #include "support/scripted_port.h"
 
@@ -9,7 +10,9 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTimer>
+#include <iterator>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -56,6 +59,40 @@ void receivePath(benchmark::State& state, bool logging) {
     Form1 = nullptr;
     platform::resetServices();
 }
+
+// One meter reply through the whole receive path with the meters on screen: the poll asks
+// for five of them every 100 ms while transmitting.
+void BM_MeterReply_MetersShown(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    platform::services().makeSerialPort = [n = 0](QObject* parent) mutable -> platform::SerialPort* {
+        return n++ == 0 ? new testsupport::ScriptedSerialPort(parent) : new platform::SerialPort(parent);
+    };
+    TForm1 form;
+    Form1 = &form;
+    form.FormCreate();
+    form.PageControl1->setCurrentWidget(form.MetersTab);
+    form.show();
+    form.SerComm->open();
+    for (QTimer* t : {form.PwrUpTimer, form.CatPollTimer, form.UpdateRadioStatus_Timer}) t->stop();
+    form.HandleIdReply("0670;");
+    for (QTimer* t : {form.PwrUpTimer, form.CatPollTimer, form.UpdateRadioStatus_Timer}) t->stop();
+    TransmitActive = true;
+    auto* port = static_cast<testsupport::ScriptedSerialPort*>(form.SerComm);
+    // Readings that move, so every reply repaints its meter.
+    const QByteArray replies[] = {"RM5120;", "RM5180;", "RM4060;", "RM4090;", "RM3100;", "RM3140;"};
+    size_t i = 0;
+    for (auto _ : state) {
+        port->feed(replies[i++ % std::size(replies)]);
+        QCoreApplication::processEvents();  // the repaint the reply asked for
+        port->written.clear();
+    }
+    TransmitActive = false;
+    Form1 = nullptr;
+    platform::resetServices();
+}
+BENCHMARK(BM_MeterReply_MetersShown)->Unit(benchmark::kMicrosecond);
 
 void BM_ReceivePath_LoggingOff(benchmark::State& s) { receivePath(s, false); }
 void BM_ReceivePath_LoggingOn(benchmark::State& s) { receivePath(s, true); }

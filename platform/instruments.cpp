@@ -6,13 +6,27 @@
 
 namespace platform {
 
+namespace {
+constexpr qint64 kPeakMarkerMs = 1500;
+}
+
 BarMeter::BarMeter(const QString& title, int minimum, int maximum, QWidget* parent)
-    : QWidget(parent), m_title(title), m_min(minimum), m_max(maximum), m_position(minimum) {
+    : QWidget(parent), m_title(title), m_min(minimum), m_max(maximum), m_position(minimum), m_peak(minimum) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_peakAge.start();
+}
+
+void BarMeter::setScaleLabels(const QStringList& labels) {
+    m_labels = labels;
+    update();
 }
 
 void BarMeter::setPosition(int p) {
     p = std::clamp(p, m_min, m_max);
+    if (p >= m_peak || m_peakAge.elapsed() > kPeakMarkerMs) {
+        m_peak = p;
+        m_peakAge.restart();
+    }
     if (p == m_position) return;
     m_position = p;
     update();
@@ -30,26 +44,37 @@ void BarMeter::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRect r = rect().adjusted(1, 1, -1, -1);
     p.fillRect(r, QColor(18, 22, 28));
-    p.setPen(QColor(200, 200, 200));
     QFont f = font();
-    f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1));
+    f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1.5));
     p.setFont(f);
-    const int titleW = 44;
+    const int titleW = 40, valueW = 36;
+    p.setPen(QColor(210, 210, 210));
     p.drawText(QRect(r.left() + 4, r.top(), titleW, r.height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
-    const QRect bar(r.left() + titleW + 6, r.top() + 6, r.width() - titleW - 12, r.height() - 18);
+    p.drawText(QRect(r.right() - valueW, r.top(), valueW - 2, r.height()), Qt::AlignVCenter | Qt::AlignRight,
+               QString::number(m_position));
+    const QRect bar(r.left() + titleW + 4, r.top() + 5, r.width() - titleW - valueW - 10, 12);
     p.setPen(QColor(90, 90, 90));
     p.drawRect(bar);
     const double span = std::max(1, m_max - m_min);
-    const int w = int((m_position - m_min) / span * (bar.width() - 2));
+    auto xOf = [&](int v) { return bar.left() + 1 + int((v - m_min) / span * (bar.width() - 2)); };
     QLinearGradient g(bar.topLeft(), bar.topRight());
     g.setColorAt(0.0, QColor(40, 200, 80));
     g.setColorAt(0.7, QColor(230, 210, 40));
     g.setColorAt(1.0, QColor(230, 60, 40));
-    p.fillRect(QRect(bar.left() + 1, bar.top() + 1, w, bar.height() - 1), g);
+    p.fillRect(QRect(bar.left() + 1, bar.top() + 1, xOf(m_position) - bar.left() - 1, bar.height() - 1), g);
+    if (m_peak > m_position) {
+        p.setPen(QPen(QColor(255, 255, 255), 2));
+        p.drawLine(xOf(m_peak), bar.top() + 1, xOf(m_peak), bar.bottom());
+    }
+    // Scale: ticks, and the labels under them.
     p.setPen(QColor(150, 150, 150));
-    for (int i = 0; i <= 10; ++i) {
-        const int x = bar.left() + i * bar.width() / 10;
-        p.drawLine(x, bar.bottom() + 1, x, bar.bottom() + (i % 5 == 0 ? 7 : 4));
+    const int n = std::max(2, int(m_labels.size()));
+    for (int i = 0; i < n; ++i) {
+        const int x = bar.left() + i * (bar.width() - 1) / (n - 1);
+        p.drawLine(x, bar.bottom() + 1, x, bar.bottom() + 4);
+        if (i < m_labels.size())
+            p.drawText(QRect(x - 20, bar.bottom() + 4, 40, r.bottom() - bar.bottom() - 4), Qt::AlignHCenter | Qt::AlignTop,
+                       m_labels[i]);
     }
 }
 

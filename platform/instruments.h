@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace platform {
@@ -15,8 +17,10 @@ public:
     void setRange(int minimum, int maximum);
     int minimum() const { return m_min; }
     int maximum() const { return m_max; }
-    QSize sizeHint() const override { return {220, 38}; }
-    QSize minimumSizeHint() const override { return {140, 34}; }
+    // Texts spread evenly under the scale, first at the minimum, last at the maximum.
+    void setScaleLabels(const QStringList& labels);
+    QSize sizeHint() const override { return {260, 46}; }
+    QSize minimumSizeHint() const override { return {160, 44}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -24,6 +28,11 @@ protected:
 private:
     QString m_title;
     int m_min, m_max, m_position;
+    QStringList m_labels;
+    // The marker shows the highest position of the last moment, so a short peak stays
+    // readable after the bar has fallen back.
+    int m_peak;
+    QElapsedTimer m_peakAge;
 };
 
 // A round gauge with a needle, the value as a floating-point number.

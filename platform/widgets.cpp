@@ -1,25 +1,49 @@
 #include "platform/widgets.h"
 
 #include <QLineEdit>
+#include <QPainter>
 
 namespace platform {
 
 QColor toQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 ToggleButton::ToggleButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
-    setColor(colors::Gray);
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
 }
 
 void ToggleButton::setColor(TColor c) {
+    if (c == m_color) return;
     m_color = c;
+    update();
+}
+
+void ToggleButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const bool enabled = isEnabled();
+    QColor face = enabled ? toQColor(m_color) : QColor(200, 200, 200);
+    if (isDown()) face = face.darker(130);
+    p.setPen(QPen(enabled ? QColor(48, 48, 48) : QColor(160, 160, 160), isDown() ? 2 : 1));
+    p.setBrush(face);
+    p.drawRoundedRect(r, 3, 3);
+    p.setPen(!enabled ? QColor(144, 144, 144) : face.lightness() > 140 ? Qt::black : Qt::white);
+    p.drawText(r, Qt::AlignCenter, text());
+}
+
+void setTextColor(QWidget* w, TColor c) {
+    QPalette pal = w->palette();
     const QColor q = toQColor(c);
-    const QString text = q.lightness() > 140 ? QStringLiteral("black") : QStringLiteral("white");
-    setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid #303030;"
-                                 " border-radius: 3px; padding: 3px 6px; font-weight: bold; }"
-                                 "QPushButton:pressed { border: 2px solid #101010; }"
-                                 "QPushButton:disabled { background-color: #c8c8c8; color: #909090;"
-                                 " border: 1px solid #a0a0a0; }")
-                      .arg(q.name(), text));
+    if (pal.color(QPalette::WindowText) == q) return;
+    pal.setColor(QPalette::WindowText, q);
+    w->setPalette(pal);
+}
+
+TColor textColor(const QWidget* w) {
+    const QColor q = w->palette().color(QPalette::WindowText);
+    return TColor(q.red()) | (TColor(q.green()) << 8) | (TColor(q.blue()) << 16);
 }
 
 PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(true); }

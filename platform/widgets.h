@@ -28,11 +28,19 @@ class ToggleButton : public QPushButton {
 public:
     explicit ToggleButton(const QString& caption, QWidget* parent = nullptr);
     TColor color() const { return m_color; }
+    // Replies set colours many times a second: a repaint, never a style sheet.
     void setColor(TColor c);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 
 private:
     TColor m_color = colors::Gray;
 };
+
+// The text colour of a label (the VFO labels carry state in it).
+void setTextColor(QWidget* w, TColor c);
+TColor textColor(const QWidget* w);
 
 // The main window's status bar with its fixed panels, addressed by index.
 class PanelStatusBar : public QStatusBar {

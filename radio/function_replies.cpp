@@ -17,9 +17,7 @@ namespace colors = platform::colors;
 
 namespace {
 
-void setFontColor(QLabel* label, platform::TColor c) {
-    label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(platform::toQColor(c).name()));
-}
+void setFontColor(QLabel* label, platform::TColor c) { platform::setTextColor(label, c); }
 
 void showAll(std::initializer_list<QWidget*> widgets, bool visible) {
     for (QWidget* w : widgets) w->setVisible(visible);

@@ -182,6 +182,22 @@ void TForm1::registerRadioHandlers() {
         {"HandlePaReply", &TForm1::HandlePaReply}, {"HandleRaReply", &TForm1::HandleRaReply},
         {"HandleGtReply", &TForm1::HandleGtReply}, {"HandleMdReply", &TForm1::HandleMdReply},
         {"HandleShReply", &TForm1::HandleShReply}, {"Update_RoofFilter", &TForm1::Update_RoofFilter},
+        {"HandleBpReply", &TForm1::HandleBpReply}, {"HandleCoReplyShort", &TForm1::HandleCoReplyShort},
+        {"HandleCoReplyLong", &TForm1::HandleCoReplyLong}, {"HandleDaReply", &TForm1::HandleDaReply},
+        {"HandleIsReply", &TForm1::HandleIsReply}, {"HandleMgReply", &TForm1::HandleMgReply},
+        {"HandleMlReply", &TForm1::HandleMlReply}, {"HandleNlReply", &TForm1::HandleNlReply},
+        {"HandlePlReply", &TForm1::HandlePlReply}, {"HandleSqReply", &TForm1::HandleSqReply},
+        {"HandleRlReply", &TForm1::HandleRlReply}, {"HandleKmReply", &TForm1::HandleKmReply},
+        {"HandleKpReply", &TForm1::HandleKpReply}, {"HandleKsReply", &TForm1::HandleKsReply},
+        {"HandleKrReply", &TForm1::HandleKrReply}, {"HandleBiReply", &TForm1::HandleBiReply},
+        {"HandleLkReply", &TForm1::HandleLkReply}, {"HandleRmReply", &TForm1::HandleRmReply},
+        {"HandleExReply_FT950", &TForm1::HandleExReply_FT950},
+        {"HandleExReply_FTdx3000", &TForm1::HandleExReply_FTdx3000},
+        {"HandleExReply_FT991", &TForm1::HandleExReply_FT991},
+        {"HandleExReply_FT891", &TForm1::HandleExReply_FT891},
+        {"HandleExReply_FT991A", &TForm1::HandleExReply_FT991A},
+        {"HandleExReply_FTdx10", &TForm1::HandleExReply_FTdx10},
+        {"HandleExReply_FT710", &TForm1::HandleExReply_FT710},
     };
     for (const auto& [name, method] : handlers)
         registerReplyHandler(QString::fromLatin1(name), [this, method](const QString& data) { (this->*method)(data); });

@@ -34,7 +34,7 @@ protected:
         port->written.clear();
         return w;
     }
-    static QString colorOf(const QLabel* l) { return l->styleSheet().section(';', 0, 0).section(':', 1).trimmed(); }
+    static QString colorOf(const QLabel* l) { return platform::toQColor(platform::textColor(l)).name(); }
     testsupport::ScriptedSerialPort* port = nullptr;
 };
 
