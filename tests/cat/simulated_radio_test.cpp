@@ -1,6 +1,7 @@
 // The program against the simulated radio over a real pseudo-terminal.
 #include "app/globals.h"
 #include "cat/cat_tables.h"
+#include "platform/instruments.h"
 #include "support/form_fixture.h"
 
 #include <QCheckBox>
@@ -66,5 +67,42 @@ TEST_F(SimulatedRadio, PowersOnSweepsAndKeepsPolling) {
     EXPECT_TRUE(form->CatPollTimer->isActive());
     EXPECT_TRUE(form->windowTitle().endsWith("  [FT-991a]"));
 }
+
+#endif
+
+#ifdef SIMRADIO_PATH
+
+// Every model of the simulated radio drives the window: identity, layout, power, VFOs,
+// mode and meters, with no query the radio refuses.
+class SimulatedModels : public SimulatedRadio, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SimulatedModels, SweepAndPollDriveTheWindow) {
+    const int model = GetParam();
+    const QString path = startSimulator(model);
+    ASSERT_FALSE(path.isEmpty());
+    createForm();
+    ProgramFolder = WIDTH_LIST_DIR;
+    form->DbgYaesuLogCheckBox->setChecked(true);
+    form->SerialComPortCombo->setPortText(path);
+    form->OpenRadioPort();
+    ASSERT_TRUE(waitFor([&] { return ConfiguredModelId == model && form->CatPollTimer->interval() != 25 &&
+                                     !form->UpdateRadioStatus_Timer->isActive(); }));
+    // Let the set-up's own queries and a few poll rounds come back.
+    QTest::qWait(600);
+    const QStringList log = logTexts();
+    EXPECT_EQ(form->PwrButton->color(), platform::colors::Green);
+    EXPECT_EQ(form->VFO_A_Field->text(), "14.074.000");
+    EXPECT_NE(form->VFO_B_Field->text(), "0.000.000");
+    EXPECT_EQ(form->OM_SsbButton->color(), platform::colors::Green) << "the simulator starts in USB";
+    if (model != 650)  // the FT-891 is not polled for its supply voltage
+        EXPECT_GT(form->VDD_Gauge->value(), 10.0) << "the supply reading arrived";
+    EXPECT_EQ(form->CatPollTimer->interval(), model == 800 ? 200 : 100);
+    EXPECT_EQ(log.filter("RADIO |?;").size(), 0) << log.join('\n');
+    EXPECT_EQ(log.filter("Failed delete char.").size(), 0) << log.join('\n');
+    EXPECT_EQ(log.filter("Not a valid Integer").size(), 0) << log.join('\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModels, SimulatedModels, ::testing::Values(310, 462, 570, 650, 670, 761, 800),
+                         [](const auto& info) { return "Id" + std::to_string(info.param); });
 
 #endif
