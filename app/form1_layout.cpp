@@ -319,7 +319,9 @@ QWidget* TForm1::buildRadioControlTab() {
     AF_GainEdit = makeLevelEdit(audio);
     VolumeSlider = makeSlider(0, 255, 0, audio);
     addLevelRow(ag, 0, "AF GAIN", VolumeSlider, AF_GainEdit);
-    bottom->addWidget(audio);
+    auto* audioRf = new QVBoxLayout;
+    audioRf->addWidget(audio);
+    bottom->addLayout(audioRf, 1);
 
     auto* rf = new QGroupBox(QStringLiteral("RF "), tab);
     auto* rg = new QGridLayout(rf);
@@ -331,7 +333,7 @@ QWidget* TForm1::buildRadioControlTab() {
     addLevelRow(rg, 1, "RF PWR", RfPowerSlider, RF_PwrLvlEdit);
     RF_PwrLabel = new QLabel(QStringLiteral("000"), rf);
     rg->addWidget(RF_PwrLabel, 1, 3);
-    bottom->addWidget(rf);
+    audioRf->addWidget(rf);
 
     auto* mic = new QGroupBox(QStringLiteral("MIC"), tab);
     auto* mcg = new QGridLayout(mic);
@@ -346,7 +348,7 @@ QWidget* TForm1::buildRadioControlTab() {
     mcg->addWidget(PrcLvlEdit, 1, 2);
     // Shown while the radio reports the speech processor on.
     for (QWidget* w : std::initializer_list<QWidget*>{Label9, PrcSlider, PrcLvlEdit}) w->setVisible(false);
-    bottom->addWidget(mic);
+    bottom->addWidget(mic, 1);
 
     auto* filter = new QGroupBox(QStringLiteral("FILTER"), tab);
     auto* fg = new QGridLayout(filter);
@@ -366,38 +368,38 @@ QWidget* TForm1::buildRadioControlTab() {
     IfShiftSlider->setMinimumWidth(60);
     IfShiftEdit = makeLevelEdit(filter);
     IfShiftEdit->setText(QStringLiteral("0"));
-    fg->addWidget(new QLabel(QStringLiteral("IF SHFT"), filter), 8, 0);
-    fg->addWidget(IfShiftSlider, 8, 1, 1, 2);
-    fg->addWidget(IfShiftEdit, 8, 3);
+    fg->addWidget(new QLabel(QStringLiteral("IF SHFT"), filter), 2, 0);
+    fg->addWidget(IfShiftSlider, 2, 1, 1, 2);
+    fg->addWidget(IfShiftEdit, 2, 3);
     HoldButton = makeKey("HOLD", filter, 60);
     HoldButton->setVisible(false);
-    fg->addWidget(HoldButton, 9, 3);
+    fg->addWidget(HoldButton, 4, 8);
     NotchFilterButton = makeKey("NOTCH", filter, 60);
     NotchDown_Button = new QPushButton(QStringLiteral("<"), filter);
     NotchFilter_Label = new QLabel(QStringLiteral("Notch Filter:   0 Hz"), filter);
     NotchUp_Button = new QPushButton(QStringLiteral(">"), filter);
-    fg->addWidget(NotchFilterButton, 2, 0);
-    fg->addWidget(NotchDown_Button, 2, 1);
-    fg->addWidget(NotchFilter_Label, 2, 2, Qt::AlignHCenter);
-    fg->addWidget(NotchUp_Button, 2, 3);
+    fg->addWidget(NotchFilterButton, 0, 5);
+    fg->addWidget(NotchDown_Button, 0, 6);
+    fg->addWidget(NotchFilter_Label, 0, 7, Qt::AlignHCenter);
+    fg->addWidget(NotchUp_Button, 0, 8);
     ContourFilterButton = makeKey("CONT", filter, 60);
     ContourDown_Button = new QPushButton(QStringLiteral("<"), filter);
     ContourFrequency_Label = new QLabel(QStringLiteral("Contour Filter:   0 Hz"), filter);
     ContourUp_Button = new QPushButton(QStringLiteral(">"), filter);
-    fg->addWidget(ContourFilterButton, 3, 0);
-    fg->addWidget(ContourDown_Button, 3, 1);
-    fg->addWidget(ContourFrequency_Label, 3, 2, Qt::AlignHCenter);
-    fg->addWidget(ContourUp_Button, 3, 3);
+    fg->addWidget(ContourFilterButton, 1, 5);
+    fg->addWidget(ContourDown_Button, 1, 6);
+    fg->addWidget(ContourFrequency_Label, 1, 7, Qt::AlignHCenter);
+    fg->addWidget(ContourUp_Button, 1, 8);
     CoLvlLabel = new QLabel(QStringLiteral("LVL:"), filter);
     ContourLevel = makeSlider(-40, 20, 0, filter);
     ContourLevel->setMinimumWidth(60);
     CoWdthLabel = new QLabel(QStringLiteral("WDTH:"), filter);
     ContourWidth = makeSlider(1, 11, 1, filter);
     ContourWidth->setMinimumWidth(60);
-    fg->addWidget(CoLvlLabel, 4, 0);
-    fg->addWidget(ContourLevel, 4, 1);
-    fg->addWidget(CoWdthLabel, 4, 2);
-    fg->addWidget(ContourWidth, 4, 3);
+    fg->addWidget(CoLvlLabel, 2, 5);
+    fg->addWidget(ContourLevel, 2, 6);
+    fg->addWidget(CoWdthLabel, 2, 7, Qt::AlignRight);
+    fg->addWidget(ContourWidth, 2, 8);
     for (QPushButton* b : {NotchDown_Button, NotchUp_Button, ContourDown_Button, ContourUp_Button}) b->setMaximumWidth(36);
     // The step keys and the contour menu show while the notch or the contour is on.
     for (QWidget* w : std::initializer_list<QWidget*>{NotchDown_Button, NotchUp_Button, NotchFilter_Label,
@@ -406,14 +408,14 @@ QWidget* TForm1::buildRadioControlTab() {
         w->setVisible(false);
     DnrFilterSlider = makeSlider(1, 15, 1, filter);
     DnrFilterSlider->setVisible(false);
-    fg->addWidget(new QLabel(QStringLiteral("DNR"), filter), 5, 0);
-    fg->addWidget(DnrFilterSlider, 5, 1, 1, 3);
+    fg->addWidget(new QLabel(QStringLiteral("DNR"), filter), 3, 0);
+    fg->addWidget(DnrFilterSlider, 3, 1, 1, 3);
     Label11 = new QLabel(QStringLiteral("NB LVL"), filter);
     NB_Slider = makeSlider(0, 10, 0, filter);
     NB_LvlEdit = makeLevelEdit(filter);
-    fg->addWidget(Label11, 6, 0);
-    fg->addWidget(NB_Slider, 6, 1, 1, 2);
-    fg->addWidget(NB_LvlEdit, 6, 3);
+    fg->addWidget(Label11, 4, 0);
+    fg->addWidget(NB_Slider, 4, 1, 1, 2);
+    fg->addWidget(NB_LvlEdit, 4, 3);
     for (QWidget* w : std::initializer_list<QWidget*>{Label11, NB_Slider, NB_LvlEdit}) w->setVisible(false);
     Roof12khzButton = makeKey("12 kHz", filter, 56);
     Roof3khzButton = makeKey("3 kHz", filter, 56);
@@ -423,8 +425,10 @@ QWidget* TForm1::buildRadioControlTab() {
         b->setVisible(false);
         roof->addWidget(b);
     }
-    fg->addLayout(roof, 7, 0, 1, 4);
-    bottom->addWidget(filter);
+    fg->addLayout(roof, 3, 5, 1, 4);
+    fg->setColumnMinimumWidth(4, 16);
+    fg->setColumnMinimumWidth(7, 150);
+    bottom->addWidget(filter, 2);
     outer->addLayout(bottom);
 
     outer->addStretch();
@@ -500,6 +504,7 @@ QWidget* TForm1::buildMetersTab() {
     }
     PkDetectCheckBox = new QCheckBox(QStringLiteral("Peak Detect"), tab);
     bars->addWidget(PkDetectCheckBox, r, 0);
+    bars->setRowStretch(r + 1, 1);
     outer->addLayout(bars, 3);
 
     auto* gauges = new QVBoxLayout;

@@ -107,6 +107,16 @@ void DialGauge::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(c.x() + inner * std::cos(a), c.y() - inner * std::sin(a)),
                    QPointF(c.x() + radius * std::cos(a), c.y() - radius * std::sin(a)));
     }
+    // The scale's ends, so the needle can be read without counting ticks.
+    QFont small = font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 2));
+    p.setFont(small);
+    for (const double v : {m_min, (m_min + m_max) / 2, m_max}) {
+        const double av = angleOf(v);
+        const QPointF at(c.x() + (radius - 20) * std::cos(av), c.y() - (radius - 20) * std::sin(av));
+        p.drawText(QRectF(at.x() - 16, at.y() - 7, 32, 14), Qt::AlignCenter, QString::number(v, 'g', 3));
+    }
+    p.setFont(font());
     const double a = angleOf(m_value);
     p.setPen(QPen(QColor(200, 30, 30), 2));
     p.drawLine(c, QPointF(c.x() + (radius - 2) * std::cos(a), c.y() - (radius - 2) * std::sin(a)));
