@@ -94,8 +94,9 @@ TEST_P(SimulatedModels, SweepAndPollDriveTheWindow) {
     EXPECT_EQ(form->VFO_A_Field->text(), "14.074.000");
     EXPECT_NE(form->VFO_B_Field->text(), "0.000.000");
     EXPECT_EQ(form->OM_SsbButton->color(), platform::colors::Green) << "the simulator starts in USB";
-    if (model != 650)  // the FT-891 is not polled for its supply voltage
+    if (model != 650) {  // the FT-891 is not polled for its supply voltage
         EXPECT_GT(form->VDD_Gauge->value(), 10.0) << "the supply reading arrived";
+    }
     EXPECT_EQ(form->CatPollTimer->interval(), model == 800 ? 200 : 100);
     EXPECT_EQ(log.filter("RADIO |?;").size(), 0) << log.join('\n');
     EXPECT_EQ(log.filter("Failed delete char.").size(), 0) << log.join('\n');
