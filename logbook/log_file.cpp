@@ -1,5 +1,7 @@
 #include "logbook/log_file.h"
 
+#include "platform/grid_csv.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -35,26 +37,6 @@ QString unescapeCellText(QString text) {
     text.replace(QChar(0x08), QLatin1Char('\n'));
     text.replace(QChar(0x01), QChar(0x00));
     return text;
-}
-
-QStringList splitLines(QStringView text) {
-    QStringList lines;
-    QString current;
-    bool open = false;  // text since the last line break
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-            lines << current;
-            current.clear();
-            open = false;
-        } else {
-            current += c;
-            open = true;
-        }
-    }
-    if (open) lines << current;
-    return lines;
 }
 
 // Decimal, as the writer writes it; nothing else is a number here.
@@ -189,7 +171,7 @@ TextLines decodeTextLines(const QByteArray& bytes) {
             text = QString::fromLatin1(bytes);
         }
     }
-    if (result.error.isEmpty()) result.lines = splitLines(text);
+    if (result.error.isEmpty()) result.lines = platform::splitTextLines(text);
     return result;
 }
 

@@ -62,26 +62,6 @@ QString decode(const QByteArray& bytes) {
     return text;
 }
 
-QStringList splitLines(const QString& text) {
-    QStringList lines;
-    QString cur;
-    bool pending = false;  // a line has started (or a line end was seen) since the last push
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-            lines << cur;
-            cur.clear();
-            pending = false;
-        } else {
-            cur += c;
-            pending = true;
-        }
-    }
-    if (pending) lines << cur;
-    return lines;
-}
-
 int plainCount(const QString& line, QChar d) { return int(line.count(d)); }
 
 int countOutsideQuotes(const QString& line, QChar d) {
@@ -142,6 +122,26 @@ QStringList cutFields(const QString& line, QChar delim) {
 
 }  // namespace
 
+QStringList splitTextLines(QStringView text) {
+    QStringList lines;
+    QString current;
+    bool open = false;  // text, or nothing yet, since the last line break
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+            lines << current;
+            current.clear();
+            open = false;
+        } else {
+            current += c;
+            open = true;
+        }
+    }
+    if (open) lines << current;
+    return lines;
+}
+
 QChar detectCsvDelimiter(const QString& first, const QString& second) {
     QChar chosen;
     int best = 0;
@@ -164,7 +164,7 @@ QChar detectCsvDelimiter(const QString& first, const QString& second) {
 
 QList<QStringList> readGridCsv(const QByteArray& bytes, int maxLines) {
     if (bytes.isEmpty()) return {};
-    const QStringList raw = splitLines(decode(bytes));
+    const QStringList raw = splitTextLines(decode(bytes));
     if (raw.isEmpty()) throw CsvError("File is empty");
     QStringList lines;
     for (qsizetype i = 0; i < raw.size(); ++i) {

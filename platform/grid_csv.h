@@ -24,6 +24,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Lines of a text file: cut at CR LF, a lone LF and a lone CR; a last line without a line
+// end counts, a line end at the very end adds no empty line.
+QStringList splitTextLines(QStringView text);
+
 // The delimiter a file uses, guessed from its first two lines; QChar() when none occurs.
 QChar detectCsvDelimiter(const QString& first, const QString& second);
 

@@ -13,29 +13,9 @@
 using testsupport::FormTest;
 namespace colors = platform::colors;
 
-class FunctionReplies : public FormTest {
+class FunctionReplies : public testsupport::RadioFormTest {
 protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        useScriptedRadioPort();
-        createForm();
-        form->SerComm->open();
-        for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
-        port = radioPort();
-        port->written.clear();
-    }
-    void identify(int id) {
-        form->HandleIdReply(QStringLiteral("%1;").arg(id, 4, 10, QLatin1Char('0')));
-        for (QTimer* t : {form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
-        port->written.clear();
-    }
-    QString written() {
-        const QString w = QString::fromLatin1(port->written);
-        port->written.clear();
-        return w;
-    }
     static QString colorOf(const QLabel* l) { return platform::toQColor(platform::textColor(l)).name(); }
-    testsupport::ScriptedSerialPort* port = nullptr;
 };
 
 TEST_F(FunctionReplies, TransmitStates) {

@@ -15,24 +15,16 @@
 using testsupport::FormTest;
 namespace colors = platform::colors;
 
-class LevelReplies : public FormTest {
+class LevelReplies : public testsupport::RadioFormTest {
 protected:
     void SetUp() override {
-        FormTest::SetUp();
-        useScriptedRadioPort();
-        createForm();
-        form->SerComm->open();
-        for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
-        port = radioPort();
+        RadioFormTest::SetUp();
         form->DbgYaesuLogCheckBox->setChecked(true);
     }
     void identify(int id) {
-        form->HandleIdReply(QStringLiteral("%1;").arg(id, 4, 10, QLatin1Char('0')));
-        for (QTimer* t : {form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
-        port->written.clear();
+        RadioFormTest::identify(id);
         clearLog();
     }
-    testsupport::ScriptedSerialPort* port = nullptr;
 };
 
 TEST_F(LevelReplies, LevelsGoToTheirSlidersAndEdits) {

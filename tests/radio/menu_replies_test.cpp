@@ -188,21 +188,11 @@ QString menuPath(const char* menu, const char* sub, const char* item, const char
 
 }  // namespace
 
-class MenuReplies : public FormTest {
+class MenuReplies : public testsupport::RadioFormTest {
 protected:
     void SetUp() override {
-        FormTest::SetUp();
-        useScriptedRadioPort();
-        createForm();
-        form->SerComm->open();
-        for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
+        RadioFormTest::SetUp();
         form->DbgYaesuLogCheckBox->setChecked(true);
-        port = radioPort();
-    }
-    void identify(int id) {
-        form->HandleIdReply(QStringLiteral("%1;").arg(id, 4, 10, QLatin1Char('0')));
-        for (QTimer* t : {form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
-        port->written.clear();
     }
     // Feeds one reply through the receive path and returns the log lines it caused, without
     // the time stamps and without the line of the reply itself.
@@ -228,7 +218,6 @@ protected:
             EXPECT_EQ(log, c.log) << model << " " << c.reply;
         }
     }
-    testsupport::ScriptedSerialPort* port = nullptr;
 };
 
 TEST_F(MenuReplies, Ft950ReadsOnlyTheContour) {

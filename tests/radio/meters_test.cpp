@@ -55,18 +55,7 @@ TEST(PeakHold, HoldsFiveReadingsThenFallsByOne) {
     EXPECT_EQ(near.PeakHold(19, true), 19);
 }
 
-class MeterReplies : public FormTest {
-protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        useScriptedRadioPort();
-        createForm();
-        form->SerComm->open();
-        for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
-        port = radioPort();
-    }
-    testsupport::ScriptedSerialPort* port = nullptr;
-};
+class MeterReplies : public testsupport::RadioFormTest {};
 
 TEST_F(MeterReplies, SMeterWhileReceivingClearsTheTransmitMeters) {
     form->PO_Meter->setPosition(50);

@@ -26,26 +26,11 @@ TEST(ModeTable, EveryModeCharacter) {
     EXPECT_EQ(dxWidthList(761, 4).kind, 0);
 }
 
-class ModeReplies : public FormTest {
+class ModeReplies : public testsupport::RadioFormTest {
 protected:
     void SetUp() override {
-        FormTest::SetUp();
-        useScriptedRadioPort();
-        createForm();
+        RadioFormTest::SetUp();
         ProgramFolder = WIDTH_LIST_DIR;
-        form->SerComm->open();
-        for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
-        port = radioPort();
-    }
-    void identify(int id) {
-        form->HandleIdReply(QStringLiteral("%1;").arg(id, 4, 10, QLatin1Char('0')));
-        for (QTimer* t : {form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
-        port->written.clear();
-    }
-    QString written() {
-        const QString w = QString::fromLatin1(port->written);
-        port->written.clear();
-        return w;
     }
     QStringList lit() const {
         QStringList out;
@@ -63,7 +48,6 @@ protected:
         for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
         return out;
     }
-    testsupport::ScriptedSerialPort* port = nullptr;
 };
 
 TEST_F(ModeReplies, EveryModeOnTheFt991AndTheFt891) {

@@ -26,25 +26,7 @@ QString range(const QString& prefix, int first, int count, int width) {
 
 }  // namespace
 
-class ModelSetup : public FormTest {
-protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        useScriptedRadioPort();
-        createForm();
-        form->SerComm->open();
-        for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
-        port = radioPort();
-        port->written.clear();
-        sleeper->clear();
-    }
-    QString wire() {
-        const QString w = QString::fromLatin1(port->written);
-        port->written.clear();
-        return w;
-    }
-    testsupport::ScriptedSerialPort* port = nullptr;
-};
+class ModelSetup : public testsupport::RadioFormTest {};
 
 TEST(ModelProfiles, QueryTablesPerModel) {
     EXPECT_EQ(Ft710Profile.micEqCount(), 19);
@@ -112,7 +94,7 @@ TEST_F(ModelSetup, EachModelIsLaidOutAndAskedItsOwnMenuItems) {
         form->HandleIdReply(QStringLiteral("%1;").arg(c.id, 4, 10, QLatin1Char('0')));
         EXPECT_EQ(RadioModelId, c.id);
         EXPECT_EQ(ConfiguredModelId, c.id);
-        EXPECT_EQ(wire(), c.queries);
+        EXPECT_EQ(written(), c.queries);
         EXPECT_EQ(sleeper->sleeps(), std::vector<int>(size_t(c.settingSleeps), 5));
         EXPECT_TRUE(form->windowTitle().endsWith(c.tag)) << form->windowTitle();
         EXPECT_EQ(form->RigEdit->text(), c.rig);
@@ -174,13 +156,13 @@ TEST_F(ModelSetup, DimmerSlidersFollowTheModel) {
 
 TEST_F(ModelSetup, RepeatedAndChangedIdentities) {
     form->HandleIdReply("0670;");
-    wire();
+    written();
     form->HandleIdReply("0670;");
-    EXPECT_EQ(wire(), "") << "the same model again does nothing";
+    EXPECT_EQ(written(), "") << "the same model again does nothing";
     form->HandleIdReply("0570;");
     EXPECT_FALSE(form->Band60M_Button->isEnabled());
     EXPECT_TRUE(form->windowTitle().endsWith("  [FT-991]"));
-    EXPECT_TRUE(wire().startsWith("FT;EX143;"));
+    EXPECT_TRUE(written().startsWith("FT;EX143;"));
 
     form->HandleIdReply("0462;");
     EXPECT_TRUE(form->Label65->isHidden());
@@ -195,7 +177,7 @@ TEST_F(ModelSetup, MalformedIdentitiesChangeNothing) {
         EXPECT_EQ(RadioModelId, 0) << data;
         EXPECT_EQ(ConfiguredModelId, 0);
     }
-    EXPECT_EQ(wire(), "");
+    EXPECT_EQ(written(), "");
     EXPECT_EQ(logTexts(), QStringList({"SYS |Not a valid Integer: ABC;", "SYS |Not a valid Integer: 067;"}));
     form->HandleIdReply("00670;");  // only four characters count
     EXPECT_EQ(RadioModelId, 67);
@@ -205,15 +187,15 @@ TEST_F(ModelSetup, MalformedIdentitiesChangeNothing) {
 TEST_F(ModelSetup, PowerOffAfterAndBeforeIdentification) {
     form->PwrButton->setColor(platform::colors::Green);
     form->PwrButtonClick();  // nothing was laid out: the poll stays stopped
-    EXPECT_EQ(wire(), "PS0;");
+    EXPECT_EQ(written(), "PS0;");
     EXPECT_FALSE(form->CatPollTimer->isActive());
 
     form->HandleIdReply("0800;");
     form->CatPollTimer->stop();
-    wire();
+    written();
     form->PwrButton->setColor(platform::colors::Green);
     form->PwrButtonClick();
-    EXPECT_EQ(wire(), "PS0;IF;");
+    EXPECT_EQ(written(), "PS0;IF;");
     EXPECT_EQ(RadioModelId, 0);
     EXPECT_EQ(ConfiguredModelId, 0);
     EXPECT_TRUE(form->windowTitle().endsWith("  [unsupported ID: 0]"));
@@ -229,7 +211,7 @@ TEST_F(ModelSetup, FailedSetUpStillRestartsThePollAndAsksForStatus) {
     qputenv("XDG_DATA_HOME", (m_home.path() + "/blocked/share").toLocal8Bit());
     clearLog();
     form->HandleIdReply("0670;");
-    EXPECT_TRUE(wire().endsWith("IF;"));
+    EXPECT_TRUE(written().endsWith("IF;"));
     EXPECT_TRUE(form->CatPollTimer->isActive());
     EXPECT_EQ(logTexts().filter("Model set-up for ID 670 failed").size(), 1);
 }

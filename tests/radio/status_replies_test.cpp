@@ -25,24 +25,7 @@ TEST(FrequencyFormat, DisplayTexts) {
         EXPECT_FALSE(isFrequencyField(bad)) << bad;
 }
 
-class StatusReplies : public FormTest {
-protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        useScriptedRadioPort();
-        createForm();
-        form->SerComm->open();
-        for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
-        port = radioPort();
-    }
-    void identify(int id) {
-        form->HandleIdReply(QStringLiteral("%1;").arg(id, 4, 10, QLatin1Char('0')));
-        for (QTimer* t : {form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
-        port->written.clear();
-        sleeper->clear();
-    }
-    testsupport::ScriptedSerialPort* port = nullptr;
-};
+class StatusReplies : public testsupport::RadioFormTest {};
 
 TEST_F(StatusReplies, IfReplyOnBothLayoutsFeedsDisplayLabelsAndSdrPort) {
     testsupport::PtyPair sdr;

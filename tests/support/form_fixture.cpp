@@ -106,3 +106,35 @@ void FormTest::useScriptedRadioPort() {
 ScriptedSerialPort* FormTest::radioPort() const { return static_cast<ScriptedSerialPort*>(form->SerComm); }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+void RadioFormTest::SetUp() {
+    FormTest::SetUp();
+    useScriptedRadioPort();
+    createForm();
+    form->SerComm->open();
+    stopRadioTimers();
+    port = radioPort();
+    port->written.clear();
+    sleeper->clear();
+}
+
+void RadioFormTest::stopRadioTimers() {
+    for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
+}
+
+void RadioFormTest::identify(int id) {
+    form->HandleIdReply(QStringLiteral("%1;").arg(id, 4, 10, QLatin1Char('0')));
+    stopRadioTimers();
+    port->written.clear();
+    sleeper->clear();
+}
+
+QString RadioFormTest::written() {
+    const QString w = QString::fromLatin1(port->written);
+    port->written.clear();
+    return w;
+}
+
+}  // namespace testsupport

@@ -10,6 +10,8 @@
 
 namespace testsupport {
 
+class ScriptedSerialPort;
+
 // The real main window, offscreen, with its own settings and data folders, a fixed clock,
 // recorded sleeps and recorded dialogs.
 class FormTest : public ::testing::Test {
@@ -45,6 +47,20 @@ protected:
     std::shared_ptr<RecordingSleeper> sleeper;
     std::shared_ptr<RecordingDialogs> dialogs;
     std::unique_ptr<TForm1> form;
+};
+
+// The window with a scripted radio port, open, and the timers that talk to the radio
+// stopped, so each test drives the ticks itself.
+class RadioFormTest : public FormTest {
+protected:
+    void SetUp() override;
+    void stopRadioTimers();
+    // Lays the window out for a model, then forgets what the set-up sent and slept.
+    void identify(int id);
+    // What the program wrote to the radio since the last call.
+    QString written();
+
+    ScriptedSerialPort* port = nullptr;
 };
 
 }  // namespace testsupport
