@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLCDNumber>
 #include <QLineEdit>
@@ -168,9 +169,14 @@ void TForm1::loadApiKeyTable() {
         if (bytes.isEmpty()) throw platform::CsvError("File is empty");
         return platform::readGridCsv(bytes, maxLines);
     };
+    const QString userKeys = platform::dataFolderPath() + QStringLiteral("/API_Key");
     try {
-        platform::loadRowsIntoGrid(KeyGrid, readKeys(platform::dataFolderPath() + QStringLiteral("/API_Key"), 10));
+        platform::loadRowsIntoGrid(KeyGrid, readKeys(userKeys, 10));
     } catch (const std::exception&) {
+        // An existing file that cannot be read is not replaced at close (an empty one was
+        // never the user's keys).
+        const QFileInfo info(userKeys);
+        m_apiKeyFileUnreadable = info.exists() && info.size() > 0;
         try {
             platform::loadRowsIntoGrid(KeyGrid, readKeys(QStringLiteral("API_Key_default"), -1));
         } catch (const std::exception&) {

@@ -446,6 +446,12 @@ private:
     QHash<QString, std::function<void(const QString&)>> m_replyHandlers;
     bool m_inRadioRx = false;
     bool m_closed = false;  // the close sequence runs once
+    // Saving writes back only what was loaded: after a start-up that stopped early, the
+    // stored settings and key table must not be replaced by the window's design values.
+    bool m_settingsLoaded = false;
+    bool m_apiKeyFileUnreadable = false;
+    bool m_logBookLoaded = false;
+    bool m_wsjtLogLoaded = false;
     bool m_rxOverflowReported = false;
 };
 

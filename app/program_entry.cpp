@@ -32,6 +32,11 @@ int runProgram(int argc, char** argv) {
     VexoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VEXO Control"));
     QApplication::setOrganizationName(QStringLiteral("PordanSystems"));
+    // Installed before the windows: a signal during start-up (the power-on pauses, a message
+    // box) waits in its pipe and closes the window as soon as the message loop runs.
+    platform::onQuitSignal([] {
+        if (Form1) Form1->close();
+    });
     try {
         // The windows live until the program ends; they are created in this order and
         // the first one is the main window.
@@ -47,9 +52,6 @@ int runProgram(int argc, char** argv) {
         OKRightDlg2 = new TOKRightDlg2(Form1);
         PotaSpotsForm = new TPotaSpotsForm(Form1);
         Form1->DeviceWatcher->startScanning();
-        platform::onQuitSignal([] {
-            if (Form1) Form1->close();
-        });
         SplashScreenDlg->show();  // modeless: the program does not wait for it
         QApplication::exec();
         form1.reset();

@@ -4,6 +4,7 @@
 #include "cat/traffic_log.h"
 #include "platform/cipher.h"
 #include "platform/serial_port.h"
+#include "platform/services.h"
 #include "platform/settings_file.h"
 
 #include <QApplication>
@@ -53,7 +54,10 @@ void TForm1::LoadSettings() {
     auto settings = platform::openSettings();
     QSettings& s = *settings;
     const QStringList groups = s.childGroups();
-    if (groups.isEmpty()) return;  // first run: every design value stays, no port is opened
+    if (groups.isEmpty()) {
+        m_settingsLoaded = true;
+        return;  // first run: every design value stays, no port is opened
+    }
     auto section = [&](const QString& name, const std::function<void(SettingsReader&)>& read) {
         if (!groups.contains(name)) return;
         SettingsReader r(s, *this, name);
@@ -147,9 +151,16 @@ void TForm1::LoadSettings() {
                                 QStringLiteral("Settings: the stored QRZ password does not decrypt and was dropped"));
         QrzPassword = clear;
     });
+    m_settingsLoaded = true;
 }
 
 void TForm1::SaveSettings() {
+    if (!m_settingsLoaded) {
+        // The start-up stopped before the settings were read: the window holds design values.
+        WriteTrafficLogLine(LogSys, LogWarning,
+                            QStringLiteral("Settings not saved: they were not loaded at start-up and are left as they are"));
+        return;
+    }
     auto settings = platform::openSettings();
     QSettings& s = *settings;
     auto group = [&](const QString& name, const std::function<void()>& write) {
@@ -224,8 +235,12 @@ void TForm1::SaveSettings() {
     });
 
     s.sync();
-    if (s.status() != QSettings::NoError)
-        WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Settings could not be written to ") + s.fileName());
+    if (s.status() != QSettings::NoError) {
+        // Said in a message box too: at close the traffic log goes with the window.
+        const QString text = QStringLiteral("Settings could not be written to ") + s.fileName();
+        WriteTrafficLogLine(LogSys, LogWarning, text);
+        platform::services().dialogs->showMessage(text);
+    }
     platform::restrictSettingsFile(s);
 }
 

@@ -26,10 +26,20 @@ void TForm1::FormClose() {
     if (m_closed) return;
     m_closed = true;
     platform::ensureDataFolder();  // normally made at start-up; it may have been removed since
-    QSaveFile keys(platform::dataFolderPath() + QStringLiteral("/API_Key"));
-    if (!keys.open(QIODevice::WriteOnly) || keys.write(platform::writeGridCsv(platform::gridRows(KeyGrid))) < 0 ||
-        !keys.commit())
-        WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Map API keys could not be saved to ") + keys.fileName());
+    const QString keyPath = platform::dataFolderPath() + QStringLiteral("/API_Key");
+    if (m_apiKeyFileUnreadable) {
+        // The keys in the grid did not come from that file; writing them would lose the user's.
+        WriteTrafficLogLine(LogSys, LogWarning,
+                            QStringLiteral("Map API keys not saved: %1 could not be read at start-up").arg(keyPath));
+    } else {
+        QSaveFile keys(keyPath);
+        if (!keys.open(QIODevice::WriteOnly) || keys.write(platform::writeGridCsv(platform::gridRows(KeyGrid))) < 0 ||
+            !keys.commit()) {
+            const QString text = QStringLiteral("Map API keys could not be saved to ") + keyPath;
+            WriteTrafficLogLine(LogSys, LogWarning, text);
+            platform::services().dialogs->showMessage(text);
+        }
+    }
     SaveSettings();
     // A client on the EXT or SDR port may have keyed the radio; once the radio port is
     // closed their fail-safe "TX0;" could not reach it any more.

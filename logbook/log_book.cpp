@@ -77,6 +77,7 @@ void TForm1::LoadLogBookFile() {
     if (const QFileInfo info(path); !info.exists() && !info.isSymLink()) {
         LogGrid->setRowCount(2);
         InitLogGrid();
+        m_logBookLoaded = true;  // a fresh log book is ours to write
         SaveLogBookFile();
     }
 
@@ -90,12 +91,14 @@ void TForm1::LoadLogBookFile() {
         // The grid now holds no contacts; saving it would replace the whole log book with an
         // empty one. The file stays as it is until the user has looked at it.
         m_unreadableLogBook = path;
+        m_logBookLoaded = false;
         throw LogFileError(messageText(
             QStringLiteral("The log book %1 could not be loaded: %2. It is left as it is, and contacts logged "
                            "now are not saved to it until the program is restarted with a readable file.")
                 .arg(path, read.error)));
     }
     m_unreadableLogBook.clear();
+    m_logBookLoaded = true;
     showContent(LogGrid, read.content);
     // A file with its title row alone still needs the empty entry row, or the next contact
     // would be written over the titles.
@@ -110,11 +113,12 @@ void TForm1::LoadLogBookFile() {
 void TForm1::SaveLogBookFile() {
     prepareDataFolder();
     const QString path = logBookPath();
-    if (path == m_unreadableLogBook) {
-        WriteTrafficLogLine(LogSys, LogWarning,
-                            QStringLiteral("Log book not saved: %1 could not be loaded at start-up and is left as it is")
-                                .arg(path));
-        return;
+    if (!m_logBookLoaded || path == m_unreadableLogBook) {
+        // The grid does not hold that file's contacts; the caller must not take the contact as saved.
+        const QString text =
+            QStringLiteral("Log book not saved: %1 could not be loaded at start-up and is left as it is").arg(path);
+        WriteTrafficLogLine(LogSys, LogWarning, text);
+        throw LogFileError(text.toStdString());
     }
     logbook::replaceFile(path, logbook::serializeLogFile(contentOf(LogGrid)));
 }

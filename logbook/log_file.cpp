@@ -18,7 +18,9 @@ constexpr int kDefaultColumnWidth = 64;
 
 // A damaged first line can ask for billions of cells; a grid that size would take all the
 // memory there is long before it showed anything. No log book comes near this.
-constexpr qint64 kMaxCells = 20'000'000;
+constexpr qint64 kMaxCells = 10'000'000;
+// Every column is a header section of the grid; a log book has 17, an older layout a few more.
+constexpr int kMaxColumns = 1000;
 
 // Cell texts are single-line in practice, but one with a line break must still stay on
 // one line of the file: the writer swaps the break characters for control bytes that a
@@ -102,7 +104,7 @@ LogFileReadResult parseLogFile(const QByteArray& bytes) {
         result.error = QStringLiteral("the first line does not give the column and row counts");
         return result;
     }
-    if (qint64(*columns) * *rows > kMaxCells) {
+    if (*columns > kMaxColumns || qint64(*columns) * *rows > kMaxCells) {
         result.error = QStringLiteral("the first line asks for %1 columns and %2 rows").arg(*columns).arg(*rows);
         return result;
     }

@@ -111,6 +111,7 @@ void TForm1::LoadWsjtLogFile() {
         // First run: the file starts from what the memo holds, as 8-bit text.
         m_wsjtLogEncoding = TextFileEncoding::Utf8;
         logbook::replaceFile(path, logbook::encodeTextLines(memoLines(WsjtLogMemo), m_wsjtLogEncoding));
+        m_wsjtLogLoaded = true;
         return;
     }
 
@@ -130,6 +131,7 @@ void TForm1::LoadWsjtLogFile() {
         return;
     }
     m_unreadableWsjtLog.clear();
+    m_wsjtLogLoaded = true;
     m_wsjtLogEncoding = text.encoding;
     WsjtLogMemo->setPlainText(text.lines.join(QLatin1Char('\n')));
 }
@@ -137,7 +139,8 @@ void TForm1::LoadWsjtLogFile() {
 void TForm1::SaveWsjtLogFile() {
     if (!platform::ensureDataFolder()) throw logbook::DataFolderError("Cannot create VEXO directory");
     const QString path = wsjtLogPath();
-    if (path == m_unreadableWsjtLog) {
+    // Never loaded (the start-up stopped before it) or unreadable: the memo is not that file.
+    if (!m_wsjtLogLoaded || path == m_unreadableWsjtLog) {
         WriteTrafficLogLine(LogSys, LogWarning,
                             QStringLiteral("WSJT-x log not saved: %1 could not be loaded at start-up and is left as it is")
                                 .arg(path));

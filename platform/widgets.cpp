@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 
 namespace platform {
 
@@ -93,8 +94,15 @@ void PortNameCombo::showPopup() {
 }
 
 void PortNameCombo::finishTyping() {
-    // editingFinished comes on Enter and again on leaving the field; act once per new text.
-    if (!isEnabled() || currentText() == m_settled) return;
+    // Enter (the field still has the focus) always tries: a typed path, such as a
+    // pseudo-terminal that never shows in the list, must be retried after a failed open or
+    // reopened after a close. Leaving the field acts only on a new text.
+    if (!isEnabled()) return;
+    if (!lineEdit()->hasFocus() && currentText() == m_settled) return;
+    // One key press can finish the editing twice (the line edit and the box both report it).
+    if (m_acting) return;
+    m_acting = true;
+    QTimer::singleShot(0, this, [this] { m_acting = false; });
     m_settled = currentText();
     emit portChosen();
 }

@@ -76,6 +76,7 @@ signals:
 private:
     void finishTyping();
     QString m_settled;
+    bool m_acting = false;
 };
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QAbstractButton>
+#include <QDir>
+#include "platform/exception_guard.h"
 
 using namespace std::chrono_literals;
 using testsupport::FormTest;
@@ -227,4 +229,30 @@ TEST_F(SettingsStore, SaveLogWritesTheLogAndEmptiesIt) {
     form->WriteTrafficLogLine(4, 2, "x");
     form->ClrMemoButtonClick();
     EXPECT_TRUE(form->CommLog->toPlainText().isEmpty());
+}
+
+TEST_F(SettingsStore, AStartUpThatStoppedEarlyLeavesTheStoredFilesAsTheyWere) {
+    writeSettings({{"User_Info", "MyCall", "K1ABC"}, {"CallLookup", "QRZ_User", "k1abc"}});
+    ASSERT_TRUE(QDir().mkpath(dataDir()));
+    QFile log(dataDir() + "/vexo.log");
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("\xEF\xBB\xBFnot a log book\r\n");
+    log.close();
+    QFile keys(dataDir() + "/API_Key");
+    ASSERT_TRUE(keys.open(QIODevice::WriteOnly));
+    keys.write("\xEF\xBB\xBF");  // no lines at all: cannot be read
+    keys.close();
+
+    constructForm();
+    platform::guarded([&] { form->FormCreate(); });  // the log book refuses; start-up stops there
+    ASSERT_EQ(dialogs->exceptions.size(), 1);
+    EXPECT_TRUE(form->LogBookMyCallEdit->text().isEmpty()) << "the settings were never read";
+    form->FormClose();
+
+    EXPECT_TRUE(settingsText().contains("MyCall=K1ABC"));
+    EXPECT_TRUE(settingsText().contains("QRZ_User=k1abc"));
+    QFile keysAfter(dataDir() + "/API_Key");
+    ASSERT_TRUE(keysAfter.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keysAfter.readAll(), QByteArray("\xEF\xBB\xBF"));
+    EXPECT_TRUE(logTexts().contains("SYS |Settings not saved: they were not loaded at start-up and are left as they are"));
 }

@@ -117,6 +117,28 @@ TEST_F(SerialPorts, TypedPortNameOpensOnlyWhenTypingIsFinished) {
     QApplication::processEvents();
     EXPECT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(logTexts().filter("Unable to open Yaesu COM port").size(), 1);
+    QApplication::processEvents();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);  // Enter on the same name tries again
+    EXPECT_EQ(dialogs->messages.size(), 2);
+}
+
+TEST_F(SerialPorts, EnterReopensATypedPortAfterReset) {
+    createForm();
+    form->show();
+    PtyPair radio;
+    QLineEdit* edit = form->SerialComPortCombo->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, radio.slavePath());
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(form->SerComm->isOpen());
+    form->SerialResetButtonClick();
+    ASSERT_FALSE(form->SerComm->isOpen());
+    QApplication::processEvents();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(form->SerComm->isOpen());
 }
 
 TEST_F(SerialPorts, BaudChoiceAndLineSettingsReachTheNextOpen) {

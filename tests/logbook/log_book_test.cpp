@@ -195,10 +195,11 @@ TEST_F(LogBook, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
         EXPECT_TRUE(dialogs->exceptions[0].contains(logPath())) << dialogs->exceptions[0].toStdString();
         EXPECT_EQ(form->LoggedQsoCount, 0);
 
-        // A contact logged afterwards must not replace the whole log book.
+        // A contact logged afterwards must not replace the whole log book, and the save
+        // says so instead of passing for done.
         setCell(1, 2, QStringLiteral("K9NEW"));
-        EXPECT_NO_THROW(form->SaveLogBookFile());
-        EXPECT_NO_THROW(form->SaveLogBookFile());
+        EXPECT_THROW(form->SaveLogBookFile(), logbook::LogFileError);
+        EXPECT_THROW(form->SaveLogBookFile(), logbook::LogFileError);
         if (directory)
             EXPECT_TRUE(QFileInfo(logPath()).isDir());
         else

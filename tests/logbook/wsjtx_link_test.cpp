@@ -1,3 +1,4 @@
+#include "platform/exception_guard.h"
 #include "platform/settings_file.h"
 #include "radio/reply_fields.h"
 #include "support/form_fixture.h"
@@ -243,4 +244,24 @@ TEST_F(WsjtListener, StoredSettingTicksTheBoxAndStartsTheListenerAtStartUp) {
     EXPECT_TRUE(editsDisabled());
     form->WsjtEnableCheckBox->setChecked(false);  // the user unticks it
     EXPECT_FALSE(listening());
+}
+
+TEST_F(WsjtListener, ALogNeverLoadedIsNeverWritten) {
+    ASSERT_TRUE(QDir().mkpath(dataDir()));
+    QFile f(dataDir() + "/WSJT.log");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<call:4>K1AB <eor>\n<call:4>K2CD <eor>\n");
+    f.close();
+    {
+        auto s = platform::openSettings();
+        s->setValue("WsjtxUdp/RemoteIP", "not-an-ip");
+        s->setValue("WsjtxUdp/EnableWsjtx", true);
+    }
+    form.reset();
+    constructForm();
+    platform::guarded([&] { form->FormCreate(); });  // the listener set-up raises before the WSJT log loads
+    form->SaveWsjtLogFile();
+    QFile after(dataDir() + "/WSJT.log");
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("<call:4>K1AB <eor>\n<call:4>K2CD <eor>\n"));
 }
