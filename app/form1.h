@@ -21,6 +21,7 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 class QCloseEvent;
+struct ModelLayout;
 class QRadioButton;
 class QButtonGroup;
 class QUdpSocket;
@@ -436,8 +437,8 @@ private:
     void setRadioControlsVisible(bool visible);
     void appendRadioBytes(const QByteArray& bytes);
     void registerRadioHandlers();
-    void applyModelLayout(int radioModelId);
-    void sendModelSetupQueries(int radioModelId);
+    void applyModelLayout(const ModelLayout& m);
+    void sendModelSetupQueries(int radioModelId, const ModelLayout& m);
     void setReceiveLook();
     void showTransmitIndicator(bool transmitting);
     void loadWidthList(const QString& fileName, int index);

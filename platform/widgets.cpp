@@ -34,6 +34,10 @@ void ToggleButton::paintEvent(QPaintEvent*) {
     p.drawText(r, Qt::AlignCenter, text());
 }
 
+void setVisibleAll(std::initializer_list<QWidget*> widgets, bool visible) {
+    for (QWidget* w : widgets) w->setVisible(visible);
+}
+
 void setTextColor(QWidget* w, TColor c) {
     QPalette pal = w->palette();
     const QColor q = toQColor(c);

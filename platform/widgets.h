@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QVector>
 #include <QWidget>
+#include <initializer_list>
 
 namespace platform {
 
@@ -37,6 +38,9 @@ protected:
 private:
     TColor m_color = colors::Gray;
 };
+
+// Shows or hides controls that belong together.
+void setVisibleAll(std::initializer_list<QWidget*> widgets, bool visible);
 
 // The text colour of a label (the VFO labels carry state in it).
 void setTextColor(QWidget* w, TColor c);

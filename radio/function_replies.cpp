@@ -19,9 +19,6 @@ namespace {
 
 void setFontColor(QLabel* label, platform::TColor c) { platform::setTextColor(label, c); }
 
-void showAll(std::initializer_list<QWidget*> widgets, bool visible) {
-    for (QWidget* w : widgets) w->setVisible(visible);
-}
 
 }  // namespace
 
@@ -145,7 +142,7 @@ void TForm1::HandleNaReply(const QString& data) {
 void TForm1::HandleNbReply(const QString& data) {
     const bool on = replyField(data, 2) == QLatin1String("1");
     NbButton->setColor(on ? colors::Green : colors::Gray);
-    showAll({NB_LvlEdit, NB_Slider, Label11}, on);
+    platform::setVisibleAll({NB_LvlEdit, NB_Slider, Label11}, on);
     NoiseBlankerOn = on;
 }
 
@@ -159,7 +156,7 @@ void TForm1::HandlePrReply(const QString& data) {
     const bool on = replyField(data, 2) != QLatin1String("0");
     if (replyField(data, 1) == QLatin1String("0")) {
         PrcButton->setColor(on ? colors::Green : colors::Gray);
-        showAll({Label9, PrcSlider, PrcLvlEdit}, on);
+        platform::setVisibleAll({Label9, PrcSlider, PrcLvlEdit}, on);
     } else {
         MeqButton->setColor(on ? colors::Green : colors::Gray);
     }

@@ -26,9 +26,6 @@ bool showLevel(TForm1& form, const QString& field, QSlider* slider, QLineEdit* e
     return true;
 }
 
-void showAll(std::initializer_list<QWidget*> widgets, bool visible) {
-    for (QWidget* w : widgets) w->setVisible(visible);
-}
 
 }  // namespace
 
@@ -123,7 +120,7 @@ void TForm1::HandleBpReply(const QString& data) {
     if (state == QLatin1String("00001") || state == QLatin1String("00000")) {
         const bool on = state == QLatin1String("00001");
         NotchFilterButton->setColor(on ? colors::Green : colors::Gray);
-        showAll({NotchUp_Button, NotchDown_Button, NotchFilter_Label}, on);
+        platform::setVisibleAll({NotchUp_Button, NotchDown_Button, NotchFilter_Label}, on);
         return;
     }
     const int n = ParseIntField(replyField(data, 3, 3));
@@ -137,8 +134,8 @@ void TForm1::HandleCoReplyShort(const QString& data) {
     if (function == 0) {
         const bool on = replyField(data, 3, 2) != QLatin1String("00");
         ContourFilterButton->setColor(on ? colors::Green : colors::Gray);
-        showAll({ContourUp_Button, ContourDown_Button, ContourFrequency_Label}, on);
-        showAll({ContourLevel, ContourWidth, CoLvlLabel, CoWdthLabel}, false);
+        platform::setVisibleAll({ContourUp_Button, ContourDown_Button, ContourFrequency_Label}, on);
+        platform::setVisibleAll({ContourLevel, ContourWidth, CoLvlLabel, CoWdthLabel}, false);
     } else if (function == 1) {
         const int n = ParseIntField(replyField(data, 3, 2));
         if (n < 1 || n > 40) return;
@@ -154,7 +151,7 @@ void TForm1::HandleCoReplyLong(const QString& data) {
     case 0: {
         const bool on = value != QLatin1String("0000");
         ContourFilterButton->setColor(on ? colors::Green : colors::Gray);
-        showAll({ContourUp_Button, ContourDown_Button, ContourFrequency_Label, ContourLevel, ContourWidth, CoLvlLabel,
+        platform::setVisibleAll({ContourUp_Button, ContourDown_Button, ContourFrequency_Label, ContourLevel, ContourWidth, CoLvlLabel,
                  CoWdthLabel},
                 on);
         break;

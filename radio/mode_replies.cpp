@@ -185,9 +185,7 @@ void TForm1::LoadDxWidthLists() {
         Label56->setVisible(false);
         CwBwCombo->setVisible(false);
     } else {
-        BW_Combo->addItems(readWidthList(ProgramFolder + list.fileName));
-        BW_Combo->setCurrentIndex(0);
-        BW_Combo->setVisible(true);
+        fillBox(BW_Combo, readWidthList(ProgramFolder + list.fileName), 0);
         Label56->setVisible(true);
         CwBwCombo->clear();
         fillBox(CwBwCombo, readWidthList(ProgramFolder + list.fileName), 0);

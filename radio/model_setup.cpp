@@ -63,10 +63,11 @@ void TForm1::HandleIdReply(const QString& data) {
     WidthListKind = -1;
 
     try {
-        applyModelLayout(id);
-        sendModelSetupQueries(id);
+        const ModelLayout layout = modelLayout(id);
+        applyModelLayout(layout);
+        sendModelSetupQueries(id, layout);
         SetMainCaption();
-        setWindowTitle(windowTitle() + modelLayout(id).captionTag);
+        setWindowTitle(windowTitle() + layout.captionTag);
         InitMemoryGrid();
         LoadMemoryGridCsv(false);
     } catch (const std::exception& e) {
@@ -79,8 +80,7 @@ void TForm1::HandleIdReply(const QString& data) {
     CatPollTimer->start();
 }
 
-void TForm1::applyModelLayout(int radioModelId) {
-    const ModelLayout m = modelLayout(radioModelId);
+void TForm1::applyModelLayout(const ModelLayout& m) {
     OperModeGrp->setFixedWidth(m.operModeWidth);
     OM_C4FM_Button->setVisible(m.c4fmButton);
     for (QWidget* w : std::initializer_list<QWidget*>{Band70CM_Button, Band144M_Button, BandAIR_Button})
@@ -122,8 +122,7 @@ void TForm1::applyModelLayout(int radioModelId) {
     }
 }
 
-void TForm1::sendModelSetupQueries(int radioModelId) {
-    const ModelLayout m = modelLayout(radioModelId);
+void TForm1::sendModelSetupQueries(int radioModelId, const ModelLayout& m) {
     for (const QString& q : m.queriesBeforeProfile) SendCatCommand(q);
     switch (radioModelId) {
     case 462: FtDx3000Profile.SendSettingQueries(); SendMicEqQueries_FTdx3000(); break;

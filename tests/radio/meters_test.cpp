@@ -81,7 +81,7 @@ TEST_F(MeterReplies, TransmitMetersAndTheirDigits) {
     EXPECT_EQ(form->COMP_Meter->position(), 12);
     EXPECT_EQ(form->CompDigitGrp->intValue(), 12);
     EXPECT_EQ(form->ALC_Meter->position(), 33);
-    EXPECT_EQ(form->PO_Meter->position(), 102 > 125 ? 125 : 102);
+    EXPECT_EQ(form->PO_Meter->position(), 102);
     EXPECT_EQ(form->PwrDigitGrp->intValue(), 102);
     EXPECT_DOUBLE_EQ(form->SWR_Gauge->value(), 2.0);
     EXPECT_EQ(form->IDD_Meter->position(), 10);
