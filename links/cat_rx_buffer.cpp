@@ -25,3 +25,19 @@ void CatRxBuffer::clear() {
     m_bytes.clear();
     m_overflowReported = false;
 }
+
+bool isPrintableCatText(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+    return true;
+}
+
+QString catTextForLog(QStringView text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (QChar c : text) {
+        if (isPrintableCatText(QStringView(&c, 1))) shown += c;
+        else shown += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return shown;
+}

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
+#include <QStringView>
 
 // The bytes a CAT peer (the EXT client, the SDR program) has sent and that are not yet cut
 // into ";"-terminated messages. A peer that sends noise without any ";" must not grow it
@@ -30,3 +32,12 @@ private:
     QByteArray m_bytes;
     bool m_overflowReported = false;
 };
+
+// Printable ASCII, blank to "~": all a CAT command is made of. A CR, LF, NUL or other control
+// byte, or a byte above 0x7E, in a peer's message is never passed on, since the radio may
+// take what follows it as a command of its own.
+bool isPrintableCatText(QStringView text);
+
+// A peer's message as a traffic-log line shows it: printable ASCII as it is, any other byte
+// as "<XX>" in hexadecimal, so a CR or LF cannot break the line or pass for another one.
+QString catTextForLog(QStringView text);

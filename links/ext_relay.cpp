@@ -13,7 +13,7 @@ bool hasCommand(const QString& text, QLatin1String command) {
 QList<RelayStep> relayExtCommand(const QString& command) {
     if (!IsExtCatCommandAllowed(command)) {
         return {{RelayStep::Unkey, {}},
-                {RelayStep::SysWarning, QStringLiteral("EXT CAT, unexpected command:  ") + command}};
+                {RelayStep::SysWarning, QStringLiteral("EXT CAT, unexpected command:  ") + catTextForLog(command)}};
     }
     // The radios take commands in either case, so "ai0;" would switch the radio's
     // auto-information off just as "AI0;" does.
@@ -32,7 +32,7 @@ QList<RelayStep> relayExtBytes(CatRxBuffer& buffer, const QByteArray& bytes) {
     const CatRxBuffer::Cut cut = buffer.take(bytes);
     for (const QByteArray& message : cut.messages) {
         const QString command = QString::fromLatin1(message);
-        steps.append({RelayStep::LogReceived, command});
+        steps.append({RelayStep::LogReceived, catTextForLog(command)});
         steps.append(relayExtCommand(command));
     }
     if (cut.overflowed) {

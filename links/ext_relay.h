@@ -22,11 +22,13 @@ struct RelayStep {
 };
 
 // What the relay does with one command of the client (";" included): commands outside the
-// whitelist unkey the radio; an "AI" command in any case is answered "AI0;" by the relay
-// while the radio gets "AI1;", so the auto-information the program's displays live on
-// stays on; everything else goes to the radio as typed, a transmit change with a warning.
+// whitelist (which takes printable ASCII only) unkey the radio; an "AI" command in any case
+// is answered "AI0;" by the relay while the radio gets "AI1;", so the auto-information the
+// program's displays live on stays on; everything else goes to the radio as typed, a
+// transmit change with a warning.
 QList<RelayStep> relayExtCommand(const QString& command);
 
 // The client's bytes as they arrive: appended to the buffer, cut at ";", each command
-// logged and relayed. Bytes after the last ";" wait in the buffer.
+// logged (other bytes than printable ASCII shown as "<XX>") and relayed. Bytes after the
+// last ";" wait in the buffer.
 QList<RelayStep> relayExtBytes(CatRxBuffer& buffer, const QByteArray& bytes);

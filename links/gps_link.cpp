@@ -56,15 +56,19 @@ void TForm1::DispatchNmeaSentence(const QByteArray& sentence) {
 
 void TForm1::ProcessGGA_Sentence(const QByteArray& sentence) {
     QString text;
-    // An empty or garbled time field reads as no lock: a clock is never set from it.
-    if (const auto time = nmea::ggaTime(sentence)) {
+    const auto time = nmea::ggaTime(sentence);
+    // An empty or garbled time field reads as no lock, and so does the time of a receiver
+    // without a fix: while it searches it counts from its own guess, often hours off, and a
+    // clock set from that is worse than none.
+    if (time && nmea::ggaHasFix(sentence)) {
         text = nmea::gpsTimeText(*time);
         const QDateTime utc = nmea::gpsDateTime(*time, platform::nowUtc());
         SyncPcClock(utc, text);
         SyncRadioClock(utc);
         GpsLED->setColor(platform::colors::Lime);
     } else {
-        text = QStringLiteral("GPS: 00:00:00.000 UNLOCKED.") + shown(sentence);
+        text = (time ? nmea::gpsTimeText(*time) : QStringLiteral("GPS: 00:00:00.000")) + QStringLiteral(" UNLOCKED.") +
+               shown(sentence);
         WriteTrafficLogLine(LogSys, LogInfo, text);
         GpsLED->setColor(platform::colors::Red);
     }
@@ -82,29 +86,33 @@ void TForm1::LedTimerTimer() {
 }
 
 void TForm1::ProcessGPRMC_Sentence(const QByteArray& sentence) {
-    const QStringList fields = nmea::fields(sentence);
+    using Kind = nmea::RmcReading::Kind;
+    const nmea::RmcReading rmc = nmea::readRmc(nmea::fields(sentence));
     QString locator = kUnknownLocator;
-    GridLabel->setText(QStringLiteral("UNK"));
     float latitude = 0, longitude = 0;
-    QString badField;
-    if (const auto position = nmea::rmcPosition(fields, &badField)) {
-        latitude = position->latitude;
-        longitude = position->longitude;
+    if (rmc.kind == Kind::Position) {
+        latitude = rmc.position.latitude;
+        longitude = rmc.position.longitude;
+        locator = LatLonToGridLocator(longitude, latitude);
+    }
+    // A cut or garbled sentence says nothing about where the station is, not even that the
+    // fix was lost: the position, both locators, the grid label and the map stay as the last
+    // good sentence left them. "ERROR" in particular must never reach the log book's own
+    // locator, which every later contact and the settings keep.
+    if (rmc.kind == Kind::Unusable || locator == QLatin1String("ERROR")) {
+        if (!rmc.badField.isNull()) {
+            WriteTrafficLogLine(LogSys, LogInfo, QStringLiteral("GxRMC: failed float: ") + rmc.badField);
+            LogHexDump(sentence);
+        }
+        return;
+    }
+    if (rmc.kind == Kind::Position) {
         MyLatitudeEdit->setText(QString::asprintf("%4.6f", static_cast<double>(latitude)));
         MyLongitudeEdit->setText(QString::asprintf("%5.6f", static_cast<double>(longitude)));
-        locator = LatLonToGridLocator(longitude, latitude);
-        // A locator the arithmetic refuses is no position: "ERROR" must never reach the log
-        // book's own locator, which every later contact and the settings keep.
-        if (locator == QLatin1String("ERROR")) {
-            locator = kUnknownLocator;
-            latitude = longitude = 0;
-        } else {
-            GridLabel->setText(locator);
-            LogbookGridEdit->setText(locator);
-        }
-    } else if (!badField.isNull()) {
-        WriteTrafficLogLine(LogSys, LogInfo, QStringLiteral("GxRMC: failed float: ") + badField);
-        LogHexDump(sentence);
+        GridLabel->setText(locator);
+        LogbookGridEdit->setText(locator);
+    } else {
+        GridLabel->setText(QStringLiteral("UNK"));
     }
     if (locator != MyGridEdit->text()) {
         WriteTrafficLogLine(LogGps, LogWarning, QStringLiteral("MSG: ") + shown(sentence));

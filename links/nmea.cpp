@@ -100,6 +100,16 @@ std::optional<TimeOfDay> ggaTime(const QByteArray& sentence) {
     return t;
 }
 
+bool ggaHasFix(const QByteArray& sentence) {
+    // The checksum is no part of the last field it follows.
+    const qsizetype star = sentence.indexOf('*');
+    const QList<QByteArray> f = (star < 0 ? sentence : sentence.left(star)).trimmed().split(',');
+    if (f.size() <= 6 || f[6].isEmpty()) return false;
+    for (char c : f[6])
+        if (c < '0' || c > '9') return false;
+    return f[6].toInt() >= 1;
+}
+
 QString gpsTimeText(const TimeOfDay& t) {
     return QString::asprintf("GPS: %02d:%02d:%02d.%03d", t.hour, t.minute, t.second, t.millisecond);
 }
@@ -143,17 +153,18 @@ Coordinate coordinate(const QString& field, const QString& hemisphere, float max
     return {degrees, CoordinateError::None};
 }
 
-std::optional<RmcPosition> rmcPosition(const QStringList& f, QString* badField) {
-    if (f.size() < 12 || f.size() > 14) return std::nullopt;
-    if (f[2] != QLatin1String("A")) return std::nullopt;
+RmcReading readRmc(const QStringList& f) {
+    using Kind = RmcReading::Kind;
+    if (f.size() < 12 || f.size() > 14) return {};
+    if (f[2] != QLatin1String("A")) return {Kind::NoFix, {}, {}};
     const Coordinate lat = coordinate(f[3], f[4], 90.0f);
     const Coordinate lon = coordinate(f[5], f[6], 180.0f);
-    if (badField) {
-        if (lat.error == CoordinateError::NotANumber) *badField = f[3];
-        else if (lon.error == CoordinateError::NotANumber) *badField = f[5];
-    }
-    if (lat.error != CoordinateError::None || lon.error != CoordinateError::None) return std::nullopt;
-    return RmcPosition{lat.degrees, lon.degrees};
+    if (lat.error == CoordinateError::None && lon.error == CoordinateError::None)
+        return {Kind::Position, {lat.degrees, lon.degrees}, {}};
+    RmcReading bad;
+    if (lat.error == CoordinateError::NotANumber) bad.badField = f[3];
+    else if (lon.error == CoordinateError::NotANumber) bad.badField = f[5];
+    return bad;
 }
 
 QString hexDump(const QByteArray& bytes) {

@@ -51,6 +51,10 @@ struct TimeOfDay {
 // second's 60 reads as 59.
 std::optional<TimeOfDay> ggaTime(const QByteArray& sentence);
 
+// Whether a GGA reports a fix: its fix-quality field (field 6) is a number of 1 or more. A
+// receiver that is still searching sends a time that may be hours off, with quality 0.
+bool ggaHasFix(const QByteArray& sentence);
+
 // "GPS: hh:mm:ss.mmm".
 QString gpsTimeText(const TimeOfDay& t);
 
@@ -75,10 +79,22 @@ struct RmcPosition {
     float latitude = 0;
     float longitude = 0;
 };
-// The position of an RMC whose status is "A" in the 12-, 13- or 14-field layouts (NMEA 2.0,
-// 2.3 and 4.10 agree on fields 2 to 6). Nothing when there is no fix or a coordinate is not
-// a number or out of range; `badField` then names a field that is not a number, if any.
-std::optional<RmcPosition> rmcPosition(const QStringList& fields, QString* badField = nullptr);
+// What an RMC in the 12-, 13- or 14-field layouts (NMEA 2.0, 2.3 and 4.10 agree on fields 2
+// to 6) says about the station's position.
+struct RmcReading {
+    enum class Kind {
+        Position,  // status "A" and both coordinates in range
+        NoFix,     // a whole sentence whose status is not "A": the receiver has lost its fix
+        // Cut short (the last line of a log, a receiver's cold start), no layout at all, or a
+        // coordinate that is not a number or out of range: it tells nothing, not even that
+        // the fix was lost.
+        Unusable,
+    };
+    Kind kind = Kind::Unusable;
+    RmcPosition position;
+    QString badField;  // with Unusable: a coordinate field that is not a number, else null
+};
+RmcReading readRmc(const QStringList& fields);
 
 // "DEBUG: " followed by each byte and a closing zero byte as "%02X ".
 QString hexDump(const QByteArray& bytes);

@@ -30,6 +30,10 @@ bool allDigits(QStringView text) {
 
 QList<SdrStep> SDRuno::HandleSdrCommand(const QString& message, int radioModelId) {
     m_steps.clear();
+    const QString invalid = QStringLiteral("SDR CAT, invalid message:  ");
+    // Most messages go to the radio as received: a CR LF or other stray byte inside one
+    // would reach the radio with it.
+    if (!isPrintableCatText(message)) return {{SdrStep::SysWarning, invalid + catTextForLog(message)}};
     m_frequencyDigits = vfoFrequencyDigits(radioModelId);
     const QString command = message.left(2);
     const QString value = message.mid(2, 70);
@@ -46,7 +50,7 @@ QList<SdrStep> SDRuno::HandleSdrCommand(const QString& message, int radioModelId
         else if (command == QLatin1String("MD")) HandleSdrMode(value);
         else ForwardSdrCommand(message);
     } catch (const BadValue&) {
-        m_steps.append({SdrStep::SysWarning, QStringLiteral("SDR CAT, invalid message:  ") + message});
+        m_steps.append({SdrStep::SysWarning, invalid + message});
     }
     return m_steps;
 }
@@ -99,7 +103,7 @@ QList<SdrStep> bridgeSdrBytes(CatRxBuffer& buffer, SDRuno& bridge, const QByteAr
         const QString message = QString::fromLatin1(m);
         steps.append(bridge.HandleSdrCommand(message, radioModelId));
         // Logged after the radio lines it caused.
-        steps.append({SdrStep::LogReceived, message});
+        steps.append({SdrStep::LogReceived, catTextForLog(message)});
     }
     if (cut.overflowed) {
         steps.append({SdrStep::SysWarning,

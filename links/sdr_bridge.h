@@ -28,7 +28,8 @@ public:
     virtual ~SDRuno() = default;
 
     // The entry point for each message (";" included) of the SDR program; returns what
-    // goes to the radio and to the log. radioModelId picks the radio's frequency width.
+    // goes to the radio and to the log. radioModelId picks the radio's frequency width. A
+    // message holding a byte outside printable ASCII is dropped with a warning.
     QList<SdrStep> HandleSdrCommand(const QString& message, int radioModelId);
 
     QString SdrLastFa;                         // the last "FA" set command sent to the radio
@@ -51,7 +52,8 @@ private:
 extern SDRuno SdrBridge;
 
 // The SDR program's bytes as they arrive: appended to the buffer, cut at ";", each message
-// handled by the bridge and then logged as received. Bytes after the last ";" wait.
+// handled by the bridge and then logged as received (other bytes than printable ASCII shown
+// as "<XX>"). Bytes after the last ";" wait.
 QList<SdrStep> bridgeSdrBytes(CatRxBuffer& buffer, SDRuno& bridge, const QByteArray& bytes, int radioModelId);
 
 // The poll of the SDR program: "MD;", then "FA;", then a tick of rest. Returns the text of

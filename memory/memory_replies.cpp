@@ -59,7 +59,12 @@ void TForm1::HandleMtReply_FT710(const QString& data) {
         return;
     }
     MemTagLabel->setText(QString());
-    if (isMemoryChannelRow(*row)) setMemoryCell(*row, 9, *tag);
+    if (isMemoryChannelRow(*row)) {
+        // As in the record replies: the radio's name of a scan-pair channel replaces whatever
+        // a file of another model left in column 0.
+        if (code.startsWith(QLatin1Char('P'))) setMemoryCell(*row, 0, code);
+        setMemoryCell(*row, 9, *tag);
+    }
     // As for the tag query, a "5xx" channel shows no tag.
     if (!data.startsWith(QLatin1Char('5'))) MemTagLabel->setText(*tag);
 }

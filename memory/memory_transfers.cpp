@@ -29,10 +29,6 @@ constexpr int kChannelRows = 117;
 constexpr int kPauseMs = 50;
 const QString kEmptyFrequency = QStringLiteral("000000000");
 
-QString columnName(int column) {
-    return column >= 0 && column < memoryGridHeaders().size() ? memoryGridHeaders()[column] : QString::number(column);
-}
-
 }  // namespace
 
 MemoryTransferThread::MemoryTransferThread(TForm1& form) : m_form(form) {}
@@ -142,7 +138,6 @@ void TWriteRadioMem::Execute() {
         RowSnapshot snapshot;
         if (!onUiThread([&] {
                 snapshot.modelId = RadioModelId;
-                snapshot.channelCode = m_form.MemoryChannelCode(row);
                 snapshot.cells = m_form.MemoryRowCells(row);
             }))
             return;
@@ -155,25 +150,10 @@ void TWriteRadioMem::Execute() {
 }
 
 bool TWriteRadioMem::WriteMemoryRow(int row, RowSnapshot snapshot) {
-    QStringList& cells = snapshot.cells;
-    // The channel is the row's, whatever model wrote column 0 (a file of another model):
-    // selection and write must name the same channel.
-    if (cells[0] != snapshot.channelCode) {
-        warn(QStringLiteral("Memory row %1: CH \"%2\" is not this radio's channel %3; written to %3")
-                 .arg(row)
-                 .arg(cells[0], snapshot.channelCode));
-        cells[0] = snapshot.channelCode;
-    }
-    const MemoryWriteText write = buildMemoryWriteText(snapshot.modelId, cells);
-    if (!write.ok()) {
-        warn(QStringLiteral("Memory row %1 not written: column %2 (%3) does not fit the radio's record")
-                 .arg(row)
-                 .arg(write.faultColumn)
-                 .arg(columnName(write.faultColumn)));
-        return true;
-    }
-    return send(QStringLiteral("MC") + snapshot.channelCode + QLatin1Char(';')) && pause(kPauseMs) &&
-           send(write.text) && pause(kPauseMs);
+    const MemoryRowWrite write = buildMemoryRowWrite(snapshot.modelId, row, std::move(snapshot.cells));
+    for (const QString& w : write.warnings) warn(w);
+    if (!write.ok()) return true;
+    return send(write.select) && pause(kPauseMs) && send(write.text) && pause(kPauseMs);
 }
 
 void TWriteRadioMem::FinishWriteAll() {
@@ -306,33 +286,29 @@ void TForm1::WriteMemChanButtonClick() {
             return;
         }
     }
-    const QStringList cells = {
-        Mem_ChanEdit->text(),
-        Mem_VfoFreqEdit->text(),
-        QLatin1String(ClarDirCkBox->isChecked() ? "-" : "+") + ClarFreqEdit->text(),
-        QLatin1String(ClarRxEnCkBox->isChecked() ? "1" : "0"),
-        QLatin1String(ClarTxEnCkBox->isChecked() ? "1" : "0"),
-        QString::number(Mem_ModeCombo->currentIndex() + 1, 16).toUpper(),
-        QLatin1String(RadioModelId == 800 ? "1" : "0"),
-        QString::number(Mem_CtcssCombo->currentIndex()),
-        QString::number(Mem_RptrOffsetCombo->currentIndex()),
-        memory::paddedMemoryTag(Mem_UsrTagEdit->text()),
-    };
+    const memory::MemoryRowWrite write = memory::buildMemoryRowWrite(
+        RadioModelId, row,
+        {
+            Mem_ChanEdit->text(),
+            Mem_VfoFreqEdit->text(),
+            QLatin1String(ClarDirCkBox->isChecked() ? "-" : "+") + ClarFreqEdit->text(),
+            QLatin1String(ClarRxEnCkBox->isChecked() ? "1" : "0"),
+            QLatin1String(ClarTxEnCkBox->isChecked() ? "1" : "0"),
+            QString::number(Mem_ModeCombo->currentIndex() + 1, 16).toUpper(),
+            QLatin1String(RadioModelId == 800 ? "1" : "0"),
+            QString::number(Mem_CtcssCombo->currentIndex()),
+            QString::number(Mem_RptrOffsetCombo->currentIndex()),
+            memory::paddedMemoryTag(Mem_UsrTagEdit->text()),
+        });
+    for (const QString& w : write.warnings) WriteTrafficLogLine(LogSys, LogWarning, w);
     // Refused before anything is sent or stored: a malformed field would shift the record.
-    const memory::MemoryWriteText write = memory::buildMemoryWriteText(RadioModelId, cells);
-    if (!write.ok()) {
-        WriteTrafficLogLine(LogSys, LogWarning,
-                            QStringLiteral("Memory row %1 not written: column %2 (%3) does not fit the radio's record")
-                                .arg(row)
-                                .arg(write.faultColumn)
-                                .arg(memory::memoryGridHeaders().value(write.faultColumn)));
-        return;
-    }
+    if (!write.ok()) return;
     SendCtcssTone();
     // A write while the sequence runs lets it run on to its end rather than restart it.
     if (!MemWrTimer->isActive()) MemWrTimer->start();
-    for (int col = 0; col < cells.size(); ++col) setMemoryCell(row, col, cells[col]);
-    SendCatCommand(QStringLiteral("MC") + cells[0] + QLatin1Char(';'));
+    // The row keeps the channel it was written to.
+    for (int col = 0; col < write.cells.size(); ++col) setMemoryCell(row, col, write.cells[col]);
+    SendCatCommand(write.select);
     SendCatCommand(write.text);
 }
 

@@ -91,8 +91,7 @@ private:
     // One row as the window held it at one moment.
     struct RowSnapshot {
         int modelId = 0;
-        QString channelCode;  // the model's code of the row
-        QStringList cells;    // empty when the grid has no such row
+        QStringList cells;  // empty when the grid has no such row
     };
     // Selects the channel and writes it, pausing after each text; false when the worker is
     // to stop.

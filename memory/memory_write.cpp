@@ -60,6 +60,31 @@ int firstFault(const QStringList& cells, MemoryRecordLayout layout) {
 
 }  // namespace
 
+MemoryRowWrite buildMemoryRowWrite(int modelId, int row, QStringList cells) {
+    MemoryRowWrite w;
+    const QString code = memoryChannelCode(modelId, row);
+    const QString named = cells.value(0);
+    if (cells.isEmpty()) cells << code;
+    else cells[0] = code;
+    const MemoryWriteText write = buildMemoryWriteText(modelId, cells);
+    if (!write.ok()) {
+        w.warnings << QStringLiteral("Memory row %1 not written: column %2 (%3) does not fit the radio's record")
+                          .arg(row)
+                          .arg(write.faultColumn)
+                          .arg(memoryGridHeaders().value(write.faultColumn, QString::number(write.faultColumn)));
+        return w;
+    }
+    if (named != code) {
+        w.warnings << QStringLiteral("Memory row %1: CH \"%2\" is not this radio's channel %3; written to %3")
+                          .arg(row)
+                          .arg(named, code);
+    }
+    w.cells = cells;
+    w.select = QStringLiteral("MC") + code + QLatin1Char(';');
+    w.text = write.text;
+    return w;
+}
+
 bool isMemoryChannelCode(const QString& s) {
     if (s.size() != 3) return false;
     for (QChar c : s)

@@ -20,6 +20,21 @@ struct MemoryWriteText {
 // blanks; the columns a model's write leaves out are not checked.
 MemoryWriteText buildMemoryWriteText(int modelId, const QStringList& cells);
 
+// The two texts that write grid row `row` (1..117) to the radio, with the warnings to log.
+struct MemoryRowWrite {
+    QStringList cells;     // the row as written: column 0 holds the model's code of the row
+    QString select;        // "MC" + that code + ";"; empty when the row is not written
+    QString text;          // the write text; empty when the row is not written
+    QStringList warnings;  // a refused cell, or a column 0 that named another channel
+    bool ok() const { return !text.isEmpty(); }
+};
+
+// A row is written to the channel the model gives that row, whatever its column 0 says: a
+// file of another model names channels this radio may not have (an FT-991's "100" is the
+// FT-891's "P1L"), and the selection and the write must name the same channel. Every way
+// of writing a row to the radio goes through here.
+MemoryRowWrite buildMemoryRowWrite(int modelId, int row, QStringList cells);
+
 // Three ASCII letters or digits, the shape of every channel code a radio names.
 bool isMemoryChannelCode(const QString& s);
 

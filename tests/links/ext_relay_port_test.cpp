@@ -32,7 +32,8 @@ TEST_F(ExtRelayPort, RadioRepliesReachTheClientFiltered) {
     createForm();
     openQuietRadio(radio);
     openClient();
-    radio.write("AI1;RM1123;FA014074000;MR00014074000+000000200000;?;");
+    // A reply garbled on the line (a byte that is no part of any command) is not passed on.
+    radio.write("AI1;RM1123;FA014074000;MR00014074000+000000200000;AB\x90;AB\n;?;");
     EXPECT_EQ(client.readAtLeast(int(strlen("AI0;FA014074000;?;"))), "AI0;FA014074000;?;");
 }
 
@@ -53,6 +54,24 @@ TEST_F(ExtRelayPort, ClientCommandsReachTheRadioAndRefusedOnesUnkeyIt) {
                               "EXT |PC;", "RADIO |TX0;", "SYS |Fail safe:  Unkey TX",
                               "SYS |EXT CAT, unexpected command:  PC;",
                           }));
+}
+
+TEST_F(ExtRelayPort, ACommandHidingAnotherBehindControlBytesNeverReachesTheRadio) {
+    createForm();
+    openQuietRadio(radio);
+    openClient();
+    clearLog();
+    // Behind an admitted prefix, or behind "?", each would set the power.
+    client.write(QByteArrayLiteral("FA\r\nPC100;?PC100;FA\0PC005;ID;"));
+    const QByteArray toRadio = "TX0;TX0;TX0;ID;";
+    EXPECT_EQ(radio.readAtLeast(toRadio.size()), toRadio);
+    ASSERT_TRUE(waitForLog("SYS |EXT CAT, unexpected command:  FA<00>PC005;"));
+    EXPECT_EQ(logTexts(), (QStringList{
+                              "SYS |Fail safe:  Unkey TX", "SYS |EXT CAT, unexpected command:  FA<0D><0A>PC100;",
+                              "SYS |Fail safe:  Unkey TX", "SYS |EXT CAT, unexpected command:  ?PC100;",
+                              "SYS |Fail safe:  Unkey TX", "SYS |EXT CAT, unexpected command:  FA<00>PC005;",
+                          }));
+    EXPECT_EQ(client.readFor(50ms), QByteArray()) << "the client gets no answer";
 }
 
 TEST_F(ExtRelayPort, WithTheRadioClosedAiIsStillAnsweredAndRefusalsStillWarned) {

@@ -56,6 +56,13 @@ TEST(ExtRelay, CutsAndRelaysTheClientsCommands) {
          {"EX0301;"}, {"< EX0301;", "unkey", "SYS** EXT CAT, unexpected command:  EX0301;"}},
         {"admitted menu prefix", {"EX0321;"}, {"< EX0321;", "radio EX0321;"}},
         {"? passes", {"?;"}, {"< ?;", "radio ?;"}},
+        {"? is no prefix for another command",
+         {"?PC100;"}, {"< ?PC100;", "unkey", "SYS** EXT CAT, unexpected command:  ?PC100;"}},
+        {"a line end inside a command refuses it whole, shown as hex in the log",
+         {"FA\r\nPC100;"},
+         {"< FA<0D><0A>PC100;", "unkey", "SYS** EXT CAT, unexpected command:  FA<0D><0A>PC100;"}},
+        {"a byte above 0x7E likewise",
+         {"FA\xB0;"}, {"< FA<B0>;", "unkey", "SYS** EXT CAT, unexpected command:  FA<B0>;"}},
         {"lower-case commands go as typed", {"fa;"}, {"< fa;", "radio fa;"}},
         {"a fragment waits for its ;", {"FA00707", "4000;TX"}, {"< FA007074000;", "radio FA007074000;"}},
     };

@@ -1,4 +1,5 @@
 #include "app/globals.h"
+#include "links/nmea.h"
 #include "support/form_fixture.h"
 #include "support/pty.h"
 #include "support/scripted_port.h"
@@ -165,7 +166,7 @@ TEST_F(GpsLink, APositionThatIsNoNumberOrOutOfRangeNeverReachesTheLogBook) {
     feed("$GPRMC,123519.00,A,9100.000,N,01131.000,E,000.0,000.0,230394,,,A*56\r");
     feed("$GPRMC,123519.00,A,9000.000,N,01131.000,E,000.0,000.0,230394,,,A\r");
     EXPECT_EQ(form->LogbookGridEdit->text(), QStringLiteral("FN31pr"));
-    EXPECT_EQ(form->MyGridEdit->text(), QStringLiteral("Unknown"));
+    EXPECT_EQ(form->MyGridEdit->text(), QString()) << "a garbled position is no news either";
     EXPECT_NE(form->GridLabel->text(), QStringLiteral("ERROR"));
 
     clearLog();
@@ -176,6 +177,60 @@ TEST_F(GpsLink, APositionThatIsNoNumberOrOutOfRangeNeverReachesTheLogBook) {
     EXPECT_EQ(lines[0], QStringLiteral("SYS |GxRMC: failed float: 48x7.038"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("SYS |DEBUG: 24 47 50 52 4D 43 ")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" 41 2A 31 36 0D 00 ")));  // "A*16", its CR, the end
+    EXPECT_EQ(form->LogbookGridEdit->text(), QStringLiteral("FN31pr"));
+}
+
+TEST_F(GpsLink, ABadOrCutRmcLeavesPositionLocatorsAndMapAsTheyWere) {
+    const struct {
+        const char* name;
+        QByteArray sentence;
+        const char* failedFloat;  // the field logged as not a number, if any
+    } cases[] = {
+        {"a letter O for a zero in the latitude",
+         "$GPRMC,123519.00,A,48O7.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A\r", "48O7.038"},
+        {"longitude not a number", "$GPRMC,123519.00,A,4807.038,N,011E1.000,E,022.4,084.4,230394,003.1,W,A\r",
+         "011E1.000"},
+        {"cut in the longitude, no checksum", "$GPRMC,123519.00,A,4807.038,N,011\r", nullptr},
+        {"cut after the status", "$GPRMC,123519.00,A\r", nullptr},
+        {"cut while searching", "$GNRMC,001502.00,V,,,\r", nullptr},
+        {"only the talker", "$GPRMC,\r", nullptr},
+        {"eleven fields", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1\r", nullptr},
+        {"latitude past 90", "$GPRMC,123519.00,A,9100.000,N,01131.000,E,000.0,000.0,230394,,,A*56\r", nullptr},
+    };
+    feed(kRmc);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLog();
+        feed(c.sentence);
+        EXPECT_EQ(form->MyLatitudeEdit->text(), QStringLiteral("48.117302"));
+        EXPECT_EQ(form->MyLongitudeEdit->text(), QStringLiteral("11.516666"));
+        EXPECT_EQ(form->MyGridEdit->text(), QStringLiteral("JN58sc"));
+        EXPECT_EQ(form->GridLabel->text(), QStringLiteral("JN58sc"));
+        EXPECT_EQ(form->LogbookGridEdit->text(), QStringLiteral("JN58sc"));
+        EXPECT_FLOAT_EQ(float(form->TMSFNCMaps1->defaultPosition().latitude), 48.117302f);
+        EXPECT_FLOAT_EQ(float(form->TMSFNCMaps1->defaultPosition().longitude), 11.516666f);
+        QStringList expected;
+        if (c.failedFloat) {
+            expected << "SYS |GxRMC: failed float: " + QString::fromLatin1(c.failedFloat)
+                     << "SYS |" + nmea::hexDump(c.sentence);
+        }
+        expected << "GPS |" + shown(c.sentence);
+        EXPECT_EQ(logTexts(), expected);
+    }
+}
+
+TEST_F(GpsLink, AFixPutsItsLocatorBackIntoAHandEditedMyGrid) {
+    feed(kRmc);
+    // The operator types another locator; the receiver still reports the same square.
+    form->LogbookGridEdit->setText(QStringLiteral("FN31pr"));
+    clearLog();
+    feed(kRmc14);
+    EXPECT_EQ(form->LogbookGridEdit->text(), QStringLiteral("JN58sc"));
+    EXPECT_EQ(logTexts().filter("MSG: ").size(), 0) << "the locator itself has not changed";
+    // Without a position the typed locator stays.
+    form->LogbookGridEdit->setText(QStringLiteral("FN31pr"));
+    feed(kNoFix);
+    feed("$GPRMC,123519.00,A,4807.038,N,011\r");
     EXPECT_EQ(form->LogbookGridEdit->text(), QStringLiteral("FN31pr"));
 }
 
@@ -274,6 +329,53 @@ TEST_F(GpsLink, ControlsAreLaidOutWhereTheOperatorLooks) {
 }
 
 class GpsRadioClock : public RadioFormTest {};
+
+// A receiver still searching sends its own guess of the time with fix quality 0: hours off
+// at a cold start. Neither clock may be set from it; its time is shown as unlocked.
+TEST_F(GpsRadioClock, OnlyAGgaWithAFixSetsEitherClock) {
+    auto setter = std::make_shared<RecordingClockSetter>();
+    platform::services().clockSetter = setter;
+    clock->set(QDateTime(QDate(2025, 2, 17), QTime(14, 14, 59, 900), Qt::UTC));
+    identify(800);
+    const QByteArray coldStart = "$GPGGA,000040.00,,,,,0,,,,,,,,*4C\r";
+    const QByteArray searchingAtQuarterPast = "$GNGGA,141500.00,4807.038,N,01131.000,E,0,03,9.9,545.4,M,46.9,M,,\r";
+    const QByteArray cutBeforeQuality = "$GNGGA,141500.00,4807.038,N,01131.000,E\r";
+    const QByteArray differential = "$GNGGA,141500.00,4807.038,N,01131.000,E,2,12,0.8,545.4,M,46.9,M,,\r";
+    const struct {
+        const char* name;
+        QByteArray sentence;
+        QString label;
+        bool fix;
+    } cases[] = {
+        {"cold start", coldStart, "GPS: 00:00:40.000 UNLOCKED." + shown(coldStart), false},
+        {"no fix at quarter past", searchingAtQuarterPast,
+         "GPS: 14:15:00.000 UNLOCKED." + shown(searchingAtQuarterPast), false},
+        {"cut before the fix quality", cutBeforeQuality, "GPS: 14:15:00.000 UNLOCKED." + shown(cutBeforeQuality),
+         false},
+        {"GPS fix", ggaAt("141500"), "GPS: 14:15:00.000", true},
+        {"differential fix", differential, "GPS: 14:15:00.000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->SyncTimeCheckBox->setChecked(true);
+        setter->calls.clear();
+        written();
+        clearLog();
+        form->DispatchNmeaSentence(c.sentence);
+        EXPECT_EQ(form->GpsTimeLabel->text(), c.label);
+        EXPECT_EQ(form->GpsLED->color(), c.fix ? platform::colors::Lime : platform::colors::Red);
+        if (c.fix) {
+            ASSERT_EQ(setter->calls.size(), 1);
+            EXPECT_EQ(setter->calls[0], QDateTime(QDate(2025, 2, 17), QTime(14, 15), Qt::UTC));
+            EXPECT_EQ(written(), QStringLiteral("DT020250217;DT1141500;"));
+        } else {
+            EXPECT_TRUE(setter->calls.isEmpty());
+            EXPECT_TRUE(form->SyncTimeCheckBox->isChecked()) << "still armed for a time with a fix";
+            EXPECT_EQ(written(), QString());
+            EXPECT_EQ(logTexts().value(0), "SYS |" + c.label);
+        }
+    }
+}
 
 TEST_F(GpsRadioClock, TheRadiosClockIsSetAtQuarterPastOnTheModelsThatTakeIt) {
     clock->set(QDateTime(QDate(2025, 2, 17), QTime(14, 14, 59, 900), Qt::UTC));

@@ -62,6 +62,7 @@ TEST(Nmea, Checksum) {
     } cases[] = {
         {"right", kRmc12, true},
         {"right, lower-case hex", "$GPGGA,,,,,,0,00,99.99,,,,,,*48\r", true},
+        {"right, a receiver's cold start", "$GPGGA,000040.00,,,,,0,,,,,,,,*4C\r", true},
         {"none: taken as it is", "$GPGGA,123519,4807.038,N\r", true},
         {"wrong", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6B\r", false},
         {"one character flipped", "$GPRMC,123519,A,4807.039,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r", false},
@@ -106,6 +107,27 @@ TEST(Nmea, GgaTimeField) {
     EXPECT_EQ(gpsTimeText({12, 35, 19, 450}), QStringLiteral("GPS: 12:35:19.450"));
 }
 
+TEST(Nmea, GgaFixQuality) {
+    const struct {
+        const char* name;
+        QByteArray sentence;
+        bool fix;
+    } cases[] = {
+        {"GPS fix", kGga, true},
+        {"differential fix", "$GNGGA,141500.00,4807.038,N,01131.000,E,2,12,0.8,545.4,M,46.9,M,,\r", true},
+        {"dead reckoning counts as 1 or more", "$GPGGA,141500.00,4807.038,N,01131.000,E,6,00,,,,,,,\r", true},
+        {"a cold start: time but quality 0", "$GPGGA,000040.00,,,,,0,,,,,,,,*4C\r", false},
+        {"no time, no fix", "$GPGGA,,,,,,0,00,99.99,,,,,,*48\r", false},
+        {"quality empty", "$GPGGA,141500.00,4807.038,N,01131.000,E,,08,0.9,545.4,M,46.9,M,,\r", false},
+        {"quality not a number", "$GPGGA,141500.00,4807.038,N,01131.000,E,x,08,0.9,545.4,M,46.9,M,,\r", false},
+        {"quality negative", "$GPGGA,141500.00,4807.038,N,01131.000,E,-1,08,0.9,545.4,M,46.9,M,,\r", false},
+        {"cut before the quality", "$GPGGA,141500.00,4807.038,N,01131.000,E\r", false},
+        {"cut right after the quality, with the checksum", "$GPGGA,141500.00,4807.038,N,01131.000,E,1*71\r", true},
+        {"cut right after a quality of 0", "$GPGGA,141500.00,4807.038,N,01131.000,E,0*70\r", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ggaHasFix(c.sentence), c.fix) << c.name;
+}
+
 TEST(Nmea, GpsTimeTakesTheDayNearestThePcClock) {
     const QDateTime noon(QDate(2025, 2, 17), QTime(12, 0), Qt::UTC);
     const QDateTime justBeforeMidnight(QDate(2025, 2, 17), QTime(23, 59, 59, 900), Qt::UTC);
@@ -121,53 +143,67 @@ TEST(Nmea, GpsTimeTakesTheDayNearestThePcClock) {
 TEST(Nmea, RmcPositionInEveryLayout) {
     for (const QByteArray& s : {kRmc12, kRmc13, kRmc14}) {
         SCOPED_TRACE(s.toStdString());
-        const auto p = rmcPosition(fields(s));
-        ASSERT_TRUE(p);
-        EXPECT_EQ(QString::number(p->latitude, 'f', 6), QStringLiteral("48.117302"));
-        EXPECT_EQ(QString::number(p->longitude, 'f', 6), QStringLiteral("11.516666"));
+        const RmcReading r = readRmc(fields(s));
+        ASSERT_EQ(r.kind, RmcReading::Kind::Position);
+        EXPECT_EQ(QString::number(r.position.latitude, 'f', 6), QStringLiteral("48.117302"));
+        EXPECT_EQ(QString::number(r.position.longitude, 'f', 6), QStringLiteral("11.516666"));
         // Single precision shows its rounding in full.
-        EXPECT_EQ(QString::number(double(p->latitude), 'g', 15), QStringLiteral("48.117301940918"));
+        EXPECT_EQ(QString::number(double(r.position.latitude), 'g', 15), QStringLiteral("48.117301940918"));
     }
 }
 
+// A whole sentence without a fix says the position is lost; a cut or garbled one says
+// nothing at all.
 TEST(Nmea, RmcWithoutAUsablePosition) {
+    using Kind = RmcReading::Kind;
     const struct {
         const char* name;
         QByteArray sentence;
+        Kind kind;
         const char* badField;  // the field named as not a number, if any
     } cases[] = {
-        {"status V", "$GNRMC,123519.00,V,,,,,,,230394,,,N,V*1B\r", nullptr},
-        {"status a", "$GPRMC,123519.00,a,4807.038,N,01131.000,E,0,0,230394,,,A\r", nullptr},
-        {"11 fields", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1\r", nullptr},
-        {"15 fields", "$GNRMC,123519.00,A,4807.038,N,01131.000,E,0,0,230394,,,A,V,X\r", nullptr},
-        {"minutes of 60", "$GPRMC,123519.00,A,4860.000,N,01131.000,E,000.0,000.0,230394,,,A*54\r", nullptr},
-        {"latitude past 90", "$GPRMC,123519.00,A,9100.000,N,01131.000,E,000.0,000.0,230394,,,A*56\r", nullptr},
-        {"longitude past 180", "$GPRMC,123519.00,A,4807.038,N,18100.000,E,0,0,230394,,,A\r", nullptr},
-        {"latitude not a number", "$GPRMC,123519.00,A,48x7.038,N,01131.000,E,000.0,000.0,230394,,,A*16\r", "48x7.038"},
-        {"longitude empty", "$GPRMC,123519.00,A,4807.038,N,,E,0,0,230394,,,A\r", ""},
-        {"signed", "$GPRMC,123519.00,A,-4807.038,N,01131.000,E,0,0,230394,,,A\r", "-4807.038"},
+        {"status V", "$GNRMC,123519.00,V,,,,,,,230394,,,N,V*1B\r", Kind::NoFix, nullptr},
+        {"status V, 12 fields", "$GPRMC,123519,V,,,,,,,230394,,*33\r", Kind::NoFix, nullptr},
+        {"status a", "$GPRMC,123519.00,a,4807.038,N,01131.000,E,0,0,230394,,,A\r", Kind::NoFix, nullptr},
+        {"11 fields", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1\r", Kind::Unusable, nullptr},
+        {"15 fields", "$GNRMC,123519.00,A,4807.038,N,01131.000,E,0,0,230394,,,A,V,X\r", Kind::Unusable, nullptr},
+        {"cut in the longitude", "$GPRMC,123519.00,A,4807.038,N,011\r", Kind::Unusable, nullptr},
+        {"cut after the status", "$GPRMC,123519.00,A", Kind::Unusable, nullptr},
+        {"cut, status V", "$GNRMC,123519.00,V,,,,\r", Kind::Unusable, nullptr},
+        {"only the talker", "$GPRMC\r", Kind::Unusable, nullptr},
+        {"minutes of 60", "$GPRMC,123519.00,A,4860.000,N,01131.000,E,000.0,000.0,230394,,,A*54\r", Kind::Unusable,
+         nullptr},
+        {"latitude past 90", "$GPRMC,123519.00,A,9100.000,N,01131.000,E,000.0,000.0,230394,,,A*56\r", Kind::Unusable,
+         nullptr},
+        {"longitude past 180", "$GPRMC,123519.00,A,4807.038,N,18100.000,E,0,0,230394,,,A\r", Kind::Unusable, nullptr},
+        {"latitude not a number", "$GPRMC,123519.00,A,48x7.038,N,01131.000,E,000.0,000.0,230394,,,A*16\r",
+         Kind::Unusable, "48x7.038"},
+        {"a letter O for a zero", "$GPRMC,123519.00,A,48O7.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A\r",
+         Kind::Unusable, "48O7.038"},
+        {"longitude empty", "$GPRMC,123519.00,A,4807.038,N,,E,0,0,230394,,,A\r", Kind::Unusable, ""},
+        {"signed", "$GPRMC,123519.00,A,-4807.038,N,01131.000,E,0,0,230394,,,A\r", Kind::Unusable, "-4807.038"},
         // Past the range of single precision: no position may come out as "nan".
         {"latitude of 40 digits", "$GPRMC,123519.00,A,4" + QByteArray(39, '0') + ",N,01131.000,E,0,0,230394,,,A\r",
-         nullptr},
+         Kind::Unusable, nullptr},
         {"longitude of 40 digits", "$GPRMC,123519.00,A,4807.038,N,1" + QByteArray(39, '0') + ",E,0,0,230394,,,A\r",
-         nullptr},
+         Kind::Unusable, nullptr},
     };
     for (const auto& c : cases) {
-        QString bad;
-        EXPECT_FALSE(rmcPosition(fields(c.sentence), &bad)) << c.name;
+        const RmcReading r = readRmc(fields(c.sentence));
+        EXPECT_EQ(r.kind, c.kind) << c.name;
         if (c.badField) {
-            EXPECT_EQ(bad, QString::fromLatin1(c.badField)) << c.name;
+            EXPECT_EQ(r.badField, QString::fromLatin1(c.badField)) << c.name;
         } else {
-            EXPECT_TRUE(bad.isNull()) << c.name;
+            EXPECT_TRUE(r.badField.isNull()) << c.name;
         }
     }
 }
 
 TEST(Nmea, SouthAndWestAreNegative) {
-    const auto p = rmcPosition(fields("$GPRMC,123519.00,A,3355.500,S,15112.250,W,000.0,000.0,230394,,,A*57\r"));
-    ASSERT_TRUE(p);
-    EXPECT_NEAR(p->latitude, -33.925, 1e-5);
-    EXPECT_NEAR(p->longitude, -151.204167, 1e-5);
+    const RmcReading r = readRmc(fields("$GPRMC,123519.00,A,3355.500,S,15112.250,W,000.0,000.0,230394,,,A*57\r"));
+    ASSERT_EQ(r.kind, RmcReading::Kind::Position);
+    EXPECT_NEAR(r.position.latitude, -33.925, 1e-5);
+    EXPECT_NEAR(r.position.longitude, -151.204167, 1e-5);
 }
 
 TEST(Nmea, HexDump) {

@@ -100,6 +100,25 @@ TEST_F(SdrBridgePort, MessagesReachTheRadioAndTheLogAndAReopenKeepsWhatWasSent) 
     EXPECT_EQ(radio->written, "1;FB007100000;") << "no joined \"TX1;\", no repeated FA";
 }
 
+TEST_F(SdrBridgePort, AMessageHoldingControlBytesIsDroppedWithAWarning) {
+    useScriptedRadioPort();
+    createForm();
+    form->SerComm->open();
+    auto* radio = radioPort();
+    openSdr();
+    form->SdrPollTimer->stop();
+    radio->written.clear();
+    clearLog();
+    // Passed on as received, it would key the radio behind the line end.
+    sdr.write(QByteArrayLiteral("\r\nTX1;PC\0" "100;MD2;"));
+    QElapsedTimer t;
+    t.start();
+    while (!radio->written.contains("MD02;") && t.elapsed() < 5000) QTest::qWait(5);
+    EXPECT_EQ(radio->written, "MD02;");
+    EXPECT_EQ(logTexts(), (QStringList{"SYS |SDR CAT, invalid message:  <0D><0A>TX1;",
+                                       "SYS |SDR CAT, invalid message:  PC<00>100;"}));
+}
+
 TEST_F(SdrBridgePort, TheHiddenSendButtonPassesOnlyFrequencyAndModeTexts) {
     createForm();
     openSdr();

@@ -60,6 +60,11 @@ TEST(SdrBridge, TranslatesTheSdrProgramsMessagesForTheRadio) {
         {"a bad mode is reported once, then a good one passes",
          {"MDx;MDx;MD1;"}, {bad + "MDx;", "radio MD01;"}},
         {"a leading ; is an empty message", {";FA;"}, {"radio FA;"}},
+        {"bytes outside printable ASCII drop the message with one warning each",
+         {"PC100\n;", "\r\nFA00014074000;", "TX\xB1;", "MD\x02;", "AI\x7F;"},
+         {bad + "PC100<0A>;", bad + "<0D><0A>FA00014074000;", bad + "TX<B1>;", bad + "MD<02>;", bad + "AI<7F>;"}},
+        {"a dropped frequency is not remembered", {"FA00014074000\r;", "FA00014074000;"}, {bad + "FA00014074000<0D>;",
+                                                                                           "radio FA014074000;"}},
         {"a message over two events", {"FA000140", "74000;"}, {"radio FA014074000;"}},
         {"FT-950: 8 digits", {"FA00014074000;", "FB00007100000;"}, {"radio FA14074000;", "radio FB07100000;"}, 310},
         {"FT DX-3000: 8 digits", {"FA00014074000;"}, {"radio FA14074000;"}, 462},
@@ -80,6 +85,9 @@ TEST(SdrBridge, EachMessageIsLoggedAfterTheRadioLinesItCaused) {
                            "< MDx;", "< AI0;"}));
     EXPECT_EQ(bridge.SdrLastFa, "FA014074000;");
     EXPECT_EQ(bridge.SdrLastMode, "x");
+    // Bytes that would break the log line are shown as hex there too.
+    EXPECT_EQ(render(bridgeSdrBytes(buffer, bridge, "TX\r\n1;", 670)),
+              (QStringList{"SYS** SDR CAT, invalid message:  TX<0D><0A>1;", "< TX<0D><0A>1;"}));
 }
 
 TEST(SdrBridge, NoiseIsCappedWithOneWarning) {

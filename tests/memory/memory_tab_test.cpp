@@ -226,6 +226,43 @@ TEST_F(MemoryTab, MemoryRepliesFillTheirRows) {
     EXPECT_EQ(platform::gridRows(grid()), before) << "channel 000 is no channel";
 }
 
+// A scan-pair reply names its row's channel: column 0 takes the code, whatever a file of
+// another model left there, on every model and through whichever handler the model's
+// replies go.
+TEST_F(MemoryTab, AScanPairReplyWritesItsCodeIntoColumnZero) {
+    const QString tagged = "MTP1L007074000-0120103100010SSB NET     ;";
+    const QString eightDigits = "P1L14250000+000000210000;";
+    const struct {
+        int model;
+        QString reply;
+        int column;  // a further cell the reply fills, with its value
+        QString value;
+    } cases[] = {
+        {310, "MT" + eightDigits, 1, "014250000"},
+        {462, "MR" + eightDigits, 1, "014250000"},
+        {570, tagged, 9, "SSB NET     "},
+        {650, tagged, 9, "SSB NET     "},
+        {670, tagged, 9, "SSB NET     "},
+        {761, tagged, 9, "SSB NET     "},
+        {800, "MRP1L014500000+000000210000;", 1, "014500000"},
+        {800, "MTP1L0BAND EDGE   ;", 9, "BAND EDGE   "},
+        {0, tagged, 1, "007074000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString() + " on " + std::to_string(c.model));
+        if (c.model) {
+            identify(c.model);
+        } else {
+            RadioModelId = 0;
+            form->InitMemoryGrid();
+        }
+        setRow(100, blankRow("100"));
+        port->feed(c.reply.toLatin1());
+        EXPECT_EQ(row(100)[0], "P1L");
+        EXPECT_EQ(row(100)[c.column], c.value);
+    }
+}
+
 TEST_F(MemoryTab, CutAndOddRepliesNeverSpoilARow) {
     identify(570);
     const QStringList good = {"005", "007074000", "+0000", "0", "0", "2", "1", "0", "0", "FT8 40M     "};

@@ -370,6 +370,45 @@ TEST_F(SingleChannelWrite, WritesAtOnceThenTheTwelveTicksOfThePostWriteSequence)
     }
 }
 
+// A memory file of another model names the row's channel as that model does; the write goes
+// to this radio's channel of the row, as the write-all's does, and the row keeps that code.
+TEST_F(SingleChannelWrite, WritesTheRowToThisRadiosChannelWhateverTheFileCalledIt) {
+    struct Case {
+        const char* name;
+        int model;
+        int row;
+        QString fileCode;
+        QStringList sent;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"an FT-991 file on an FT-891", 650, 100, "100",
+         {"MCP1L;", "MTP1L014074000+0000002000000FT8 20M     ;"},
+         "SYS |Memory row 100: CH \"100\" is not this radio's channel P1L; written to P1L"},
+        {"an FT-891 file on an FT-991A", 670, 117, "P9U",
+         {"MC117;", "MT117014074000+0000002000000FT8 20M     ;"},
+         "SYS |Memory row 117: CH \"P9U\" is not this radio's channel 117; written to 117"},
+        {"an FT DX-3000 file on an FT-710", 800, 104, "104",
+         {"MCP3L;", "MWP3L014074000+000000210000;MTP3L1FT8 20M     ;"},
+         "SYS |Memory row 104: CH \"104\" is not this radio's channel P3L; written to P3L"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        identifyRadio(c.model);
+        setRow(c.row, {c.fileCode, "014074000", "+0000", "0", "0", "2", "0", "0", "0", "FT8 20M     "});
+        form->MemoryGridClickCell(c.row, 0);
+        EXPECT_EQ(form->Mem_ChanEdit->text(), c.fileCode);
+        clearLog();
+        journal->clear();
+        form->WriteMemChanButton->click();
+        EXPECT_EQ(journal->entries(), c.sent);
+        EXPECT_EQ(warnings(), QStringList{c.warning});
+        EXPECT_EQ(row(c.row).value(0), c.sent[0].mid(2, 3));
+        form->MemWrTimer->stop();
+        form->PostWriteStep = 0;
+    }
+}
+
 TEST_F(SingleChannelWrite, ASecondWriteWhileTheSequenceRunsDoesNotRestartIt) {
     identifyRadio(570);
     loadRow5();

@@ -92,3 +92,48 @@ TEST(MemoryWriteText, CellsOfTheWrongShapeAreRefused) {
     EXPECT_EQ(buildMemoryWriteText(462, row().mid(0, 9)).faultColumn, -1) << "no tag on this radio";
     EXPECT_EQ(buildMemoryWriteText(570, row().mid(0, 4)).faultColumn, 4);
 }
+
+// Both writes name the channel the model gives the row, whatever column 0 holds; a row that
+// cannot be written says only that.
+TEST(MemoryRowWrite, TheModelsChannelOfTheRowWhateverColumnZeroSays) {
+    struct Case {
+        const char* name;
+        int model;
+        int row;
+        QString column0;
+        QString select;  // empty: not written
+        QString text;
+        QStringList warnings;
+    };
+    const QString ft891Text = "MTP1L014074000+0000002500000FT8 20M     ;";
+    const Case cases[] = {
+        {"its own code: no warning", 650, 100, "P1L", "MCP1L;", ft891Text, {}},
+        {"another model's file on an FT-891", 650, 100, "100", "MCP1L;", ft891Text,
+         {"Memory row 100: CH \"100\" is not this radio's channel P1L; written to P1L"}},
+        {"an FT-891 file on an FT-991", 570, 117, "P9U", "MC117;", "MT117014074000+0000002500000FT8 20M     ;",
+         {"Memory row 117: CH \"P9U\" is not this radio's channel 117; written to 117"}},
+        {"FT-710: both commands of the write", 800, 101, "101", "MCP1U;",
+         "MWP1U014074000+000000210000;MTP1U1FT8 20M     ;",
+         {"Memory row 101: CH \"101\" is not this radio's channel P1U; written to P1U"}},
+        {"a code that is no code at all", 462, 5, "0;5", "MC005;", "MW00514074000+000000200000;",
+         {"Memory row 5: CH \"0;5\" is not this radio's channel 005; written to 005"}},
+        {"no radio", 0, 7, "007", "MCUNK;", "MTUNK014074000+0000002500000FT8 20M     ;",
+         {"Memory row 7: CH \"007\" is not this radio's channel UNK; written to UNK"}},
+    };
+    for (const Case& c : cases) {
+        const memory::MemoryRowWrite w = memory::buildMemoryRowWrite(c.model, c.row, with(row(), 0, c.column0));
+        EXPECT_EQ(w.select, c.select) << c.name;
+        EXPECT_EQ(w.text, c.text) << c.name;
+        EXPECT_EQ(w.warnings, c.warnings) << c.name;
+        EXPECT_EQ(w.cells.value(0), c.select.mid(2, 3)) << c.name;
+    }
+
+    const memory::MemoryRowWrite refused =
+        memory::buildMemoryRowWrite(650, 100, with(with(row(), 0, "100"), 1, "1407"));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.select.isEmpty());
+    EXPECT_EQ(refused.warnings,
+              QStringList{"Memory row 100 not written: column 1 (VFO A) does not fit the radio's record"});
+    EXPECT_EQ(memory::buildMemoryRowWrite(570, 3, {}).warnings,
+              QStringList{"Memory row 3 not written: column 1 (VFO A) does not fit the radio's record"});
+}
