@@ -1,6 +1,7 @@
 #include "logbook/log_file.h"
 
 #include "platform/grid_csv.h"
+#include "platform/peer_text.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -226,13 +227,10 @@ DecodedText decodeText(const QByteArray& bytes) {
         // An odd number of bytes is a file cut short in its last character.
         if (failed || body.size() % 2 != 0) result.error = QStringLiteral("the text is not valid UTF-16");
     } else {
-        result.text = decodeStrict(QStringDecoder::Utf8, bytes, failed);
-        if (failed) {
-            // A file made on Windows is in its ANSI code page; byte by byte keeps every
-            // letter, where UTF-8 would turn each into a replacement character.
-            result.encoding = TextFileEncoding::Latin1;
-            result.text = QString::fromLatin1(bytes);
-        }
+        // A file made on Windows is in its ANSI code page.
+        bool utf8 = true;
+        result.text = platform::utf8OrLatin1(bytes, &utf8);
+        if (!utf8) result.encoding = TextFileEncoding::Latin1;
     }
     return result;
 }
