@@ -222,7 +222,7 @@ TEST_F(LogBook, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
     }
 }
 
-TEST_F(LogBook, CsvCopyBesideTheExportHasEveryRowAndTheEntryRow) {
+TEST_F(LogBook, CsvCopyBesideTheExportHasEveryRowButTheEntryRow) {
     constructForm();
     startLogBook();
     const char* const contact[] = {"20260307", "090502", "K1ABC", "FN42", "SSB", "USB", "20M", "14.250000",
@@ -233,15 +233,13 @@ TEST_F(LogBook, CsvCopyBesideTheExportHasEveryRowAndTheEntryRow) {
     setCell(2, 2, QStringLiteral("DL1XYZ"));
     form->SaveLogGridCsv(workDir() + QStringLiteral("/field.day.adi"));
 
-    const QByteArray empty17 = "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"";
     const QByteArray expected =
         "\xEF\xBB\xBF"
         "Date,Time,DX Call,DX Grid,Mode,S-Mode,Band,Frequency,Sent,Rcvd,My Call,My Grid,TX Pwr,Comments,DX Park,"
         "Date end,Time end\r\n"
         "20260307,090502,K1ABC,FN42,SSB,USB,20M,14.250000,59,57,N0CALL,EM10,100W,"
         "\"nice \"\"big\"\" signal, thanks\",\"\",20260307,090730\r\n"
-        "\"\",\"\",DL1XYZ,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n" +
-        empty17 + "\r\n";
+        "\"\",\"\",DL1XYZ,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
     EXPECT_EQ(readFile(workDir() + QStringLiteral("/field.day.csv")), expected);
     EXPECT_FALSE(QFile::exists(workDir() + QStringLiteral("/field.day.adi"))) << "only the copy is written";
 }
