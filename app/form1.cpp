@@ -185,21 +185,31 @@ void TForm1::loadApiKeyTable() {
         if (f.bytes.isEmpty()) throw platform::CsvError("File is empty");
         return platform::readGridCsv(f.bytes, maxLines);
     };
+    // A fresh installation has neither key file: the nine services with empty keys are its
+    // normal first state, and nothing is said. A file that is there but cannot be read is
+    // reported (an empty one was never anybody's keys). Either way the map still works with
+    // the free services, so the start-up goes on with the names alone.
+    auto holdsSomething = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() && info.size() > 0;
+    };
+    auto reportUnreadable = [this](const QString& path, const std::exception& e) {
+        WriteTrafficLogLine(LogSys, LogWarning,
+                            QStringLiteral("Map API keys: %1 could not be read: %2")
+                                .arg(QFileInfo(path).absoluteFilePath(), QString::fromLocal8Bit(e.what())));
+    };
     const QString userKeys = platform::dataFolderPath() + QStringLiteral("/API_Key");
+    const QString defaultKeys = QStringLiteral("API_Key_default");
     try {
         platform::loadRowsIntoGrid(KeyGrid, readKeys(userKeys, 10));
-    } catch (const std::exception&) {
-        // An existing file that cannot be read is not replaced at close (an empty one was
-        // never the user's keys).
-        const QFileInfo info(userKeys);
-        m_apiKeyFileUnreadable = info.exists() && info.size() > 0;
+    } catch (const std::exception& e) {
+        // An existing file that cannot be read is not replaced at close.
+        m_apiKeyFileUnreadable = holdsSomething(userKeys);
+        if (m_apiKeyFileUnreadable) reportUnreadable(userKeys, e);
         try {
-            platform::loadRowsIntoGrid(KeyGrid, readKeys(QStringLiteral("API_Key_default"), -1));
-        } catch (const std::exception&) {
-            // Without any key file the map still works with the free services: start with
-            // the names alone rather than refusing to start.
-            WriteTrafficLogLine(LogSys, LogWarning,
-                                QStringLiteral("Map API keys: neither API_Key nor API_Key_default could be read"));
+            platform::loadRowsIntoGrid(KeyGrid, readKeys(defaultKeys, -1));
+        } catch (const std::exception& fallbackError) {
+            if (holdsSomething(defaultKeys)) reportUnreadable(defaultKeys, fallbackError);
         }
     }
     QFont bold = KeyGrid->font();

@@ -273,10 +273,14 @@ public:
     // "VFO / MEM Controls" of the Radio Control tab; the caption is the memory-group state
     QGroupBox* VfoMemControlsGroup = nullptr;
     QPushButton* GrpButton = nullptr;
-    // The window's one open and one save dialog; the save dialog also serves the traffic
-    // log and the ADIF export, each use setting what it needs.
+    // The window's one open and one save dialog; the save dialog also serves the ADIF
+    // export, each use setting what it needs.
     platform::FileDialog OpenDialog1{platform::FileDialog::Kind::Open};
     platform::FileDialog SaveDialog1{platform::FileDialog::Kind::Save};
+    // "Save Log" has a dialog of its own: in the shared one it proposed the memory default
+    // file, which one Enter then replaced with the traffic log (and the memory dialog
+    // would propose the traffic log's name in turn).
+    platform::FileDialog m_saveLogDialog{platform::FileDialog::Kind::Save};
     // --- end of memory tab ---
 
     // --- memory transfers: fetch, channel write, write-all (memory/) ---

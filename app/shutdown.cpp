@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QStyle>
@@ -59,9 +60,15 @@ void TForm1::FormClose() {
 void TForm1::ClrMemoButtonClick() { CommLog->clear(); }
 
 void TForm1::SaveLogButtonClick() {
-    // The shared save dialog as its last user left it: title, extension and proposed name.
-    if (!SaveDialog1.Execute()) return;
-    const QString path = SaveDialog1.FileName;
+    // A new name each time, in the folder of the last traffic-log save: a second save never
+    // replaces the first by one Enter.
+    const QString name = trafficlog::saveFileName(platform::nowUtc());
+    const QFileInfo last(m_saveLogDialog.FileName);
+    m_saveLogDialog.Title = QStringLiteral("Save Traffic Log");
+    m_saveLogDialog.DefaultExt = QStringLiteral("txt");
+    m_saveLogDialog.FileName = last.isAbsolute() ? last.path() + QLatin1Char('/') + name : name;
+    if (!m_saveLogDialog.Execute()) return;
+    const QString path = m_saveLogDialog.FileName;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         throw std::runtime_error(("Cannot create file \"" + path + "\". " + f.errorString()).toStdString());

@@ -37,4 +37,12 @@ QString formatLine(const QDateTime& utc, int source, int kind, const QString& te
     return timeStamp(utc) + QStringLiteral(" VEXO ") + arrow(kind) + tag(source) + QStringLiteral(" | ") + text;
 }
 
+QString saveFileName(const QDateTime& utc) {
+    const QDateTime t = utc.toUTC();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    return QString::asprintf("traffic-%04d%02d%02d-%02d%02d%02d.txt", d.year(), d.month(), d.day(), h.hour(),
+                             h.minute(), h.second());
+}
+
 }  // namespace trafficlog

@@ -23,5 +23,7 @@ bool isPortSource(int source);
 QString timeStamp(const QDateTime& utc);
 // One whole line: time stamp, " VEXO ", arrow, tag, " | ", text.
 QString formatLine(const QDateTime& utc, int source, int kind, const QString& text);
+// The name "Save Log" proposes: "traffic-YYYYMMDD-HHMMSS.txt" of a UTC time.
+QString saveFileName(const QDateTime& utc);
 
 }  // namespace trafficlog

@@ -123,9 +123,12 @@ bool inRange(char c, char low, char high) {
     return upper >= low && upper <= high;
 }
 
-// Collects the fields of one record and counts the values that were left out.
+// Collects the fields of one record and counts the values that were left out and the
+// characters written as "?".
 class RecordBuilder {
 public:
+    // A cell's or edit's text as the file writes it.
+    QByteArray text(const QString& value) { return ToAdifText(value, &m_questionMarks); }
     void add(const char* tag, const QByteArray& value) { m_line += FormatAdifField(tag, value); }
     // A value that must fit a type: written as checked, or left out and counted.
     void addChecked(const char* tag, const QByteArray& value, bool fits) {
@@ -138,12 +141,13 @@ public:
     void leftOut() { ++m_leftOut; }
     AdifRecord finish() {
         m_line += "<EOR>";
-        return {m_line, m_leftOut};
+        return {m_line, m_leftOut, m_questionMarks};
     }
 
 private:
     QByteArray m_line;
     int m_leftOut = 0;
+    int m_questionMarks = 0;
 };
 
 // MODE and SUBMODE together: the submode must belong to the mode. A mode that ADIF now
@@ -194,16 +198,18 @@ QByteArray dateText(const QDate& date) {
 
 }  // namespace
 
-QByteArray ToAdifText(const QString& text) {
+QByteArray ToAdifText(const QString& text, int* questionMarks) {
     QByteArray out;
     out.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        if (c >= 32 && c <= 126)
+        if (c >= 32 && c <= 126) {
             out.append(char(c));
-        else if (c < 32 || c == 127 || (c >= 0x80 && c < 0xA0))
+        } else if (c < 32 || c == 127 || (c >= 0x80 && c < 0xA0)) {
             out.append(' ');
-        else
+        } else {
             out.append('?');
+            if (questionMarks) ++*questionMarks;
+        }
     }
     return out;
 }
@@ -218,16 +224,17 @@ QList<QByteArray> WriteAdifHeader(const QString& productVersion, const QDateTime
     const QTime time = utc.time();
     const QByteArray timestamp = dateText(utc.date()) + ' ' + twoDigitText(time.hour()) +
                                  twoDigitText(time.minute()) + twoDigitText(time.second());
-    return {QByteArray("Pordan Systems - VEXO Logger"), FormatAdifField("PROGRAMID", "VEXO"),
+    return {QByteArray("Pordan Systems - VEXO Logger"), FormatAdifField("ADIF_VER", kAdifVersion),
+            FormatAdifField("PROGRAMID", "VEXO"),
             FormatAdifField("PROGRAMVERSION", ToAdifText(productVersion)),
             FormatAdifField("CREATED_TIMESTAMP", timestamp), QByteArray("<EOH>")};
 }
 
 AdifRecord BuildAdifRecord(const QStringList& cells, const AdifStation& station) {
-    auto cell = [&cells](AdifLogColumn column) {
-        return column < cells.size() ? ToAdifText(cells.at(column)) : QByteArray();
-    };
     RecordBuilder record;
+    auto cell = [&](AdifLogColumn column) {
+        return column < cells.size() ? record.text(cells.at(column)) : QByteArray();
+    };
     record.add("CALL", cell(kAdifColDxCall));
     const QByteArray dxGrid = cell(kAdifColDxGrid);
     record.addChecked("GRIDSQUARE", dxGrid, IsAdifGridSquare(dxGrid));
@@ -248,21 +255,21 @@ AdifRecord BuildAdifRecord(const QStringList& cells, const AdifStation& station)
     const QByteArray frequency = cell(kAdifColFrequency);
     record.addChecked("FREQ", frequency, IsAdifNumber(frequency));
     record.add("STATION_CALLSIGN", cell(kAdifColMyCall));
-    record.add("OPERATOR", ToAdifText(station.operatorCall));
+    record.add("OPERATOR", record.text(station.operatorCall));
     const QByteArray myGrid = cell(kAdifColMyGrid);
     record.addChecked("MY_GRIDSQUARE", myGrid, IsAdifGridSquare(myGrid));
     const QByteArray powerCell = cell(kAdifColTxPwr), power = txPower(powerCell);
     record.addChecked("TX_PWR", power.isEmpty() ? powerCell : power, !power.isEmpty());
     record.add("COMMENT", cell(kAdifColComments));
-    record.add("MY_STATE", ToAdifText(station.state));
-    record.add("MY_RIG", ToAdifText(station.rig));
-    record.add("MY_ANTENNA", ToAdifText(station.antenna));
-    record.add("MY_CNTY", ToAdifText(station.county));
+    record.add("MY_STATE", record.text(station.state));
+    record.add("MY_RIG", record.text(station.rig));
+    record.add("MY_ANTENNA", record.text(station.antenna));
+    record.add("MY_CNTY", record.text(station.county));
     if (station.potaActive) {
         record.add("SIG", "POTA");
         record.add("SIG_INFO", cell(kAdifColDxPark));
         record.add("MY_SIG", "POTA");
-        record.add("MY_SIG_INFO", ToAdifText(station.parkNumber));
+        record.add("MY_SIG_INFO", record.text(station.parkNumber));
     }
     return record.finish();
 }
@@ -277,9 +284,21 @@ AdifText BuildAdifText(const QList<QStringList>& rows, const AdifStation& statio
         const AdifRecord record = BuildAdifRecord(row, station);
         text.bytes += record.line + "\r\n";
         text.leftOut += record.leftOut;
+        text.questionMarks += record.questionMarks;
         ++text.records;
     }
     return text;
+}
+
+QString AdifExportWarning(const AdifText& text) {
+    QStringList changes;
+    if (text.leftOut > 0)
+        changes << QStringLiteral("%1 values that do not fit their ADIF field were left out").arg(text.leftOut);
+    if (text.questionMarks > 0)
+        changes << QStringLiteral("%1 characters outside ASCII were written as \"?\"").arg(text.questionMarks);
+    if (changes.isEmpty()) return {};
+    return QStringLiteral("ADIF export: ") + changes.join(QStringLiteral(" and ")) +
+           QStringLiteral("; the CSV copy keeps them");
 }
 
 QString ProposedAdifFileName(const QString& stationCall, const AdifStation& station,

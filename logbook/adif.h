@@ -8,7 +8,10 @@
 //
 // Readers that check types refuse a record over one bad value, so a value that does not
 // fit its field's type (a band "UNK", a mode "DATA FM", a grid "FN2O", a hand-edited date)
-// is left out of the record and counted; the caller reports the count once per export.
+// is left out of the record and counted, as is every character written as "?"; the caller
+// reports both counts once per export.
+//
+// The fields, bands, modes and submodes are those of ADIF 3.1.5, and the header says so.
 
 #include <QByteArray>
 #include <QDate>
@@ -52,21 +55,28 @@ struct AdifStation {
     QString parkNumber;       // "Park Number:"
 };
 
+// The ADIF version whose fields and enumerations the export writes (ADIF_VER).
+inline constexpr char kAdifVersion[] = "3.1.5";
+
 // A text in the file's code page: characters 32 to 126 stay, a control character becomes a
-// blank, any other character (one per code point) becomes "?".
-QByteArray ToAdifText(const QString& text);
+// blank, any other character (one per code point) becomes "?". `questionMarks`, when
+// given, is raised by the number of characters that became "?".
+QByteArray ToAdifText(const QString& text, int* questionMarks = nullptr);
 
 // "<TAG:length>value " with the value's byte length, or an empty text for an empty value:
 // an empty field is left out, never written with length 0.
 QByteArray FormatAdifField(const QByteArray& tag, const QByteArray& value);
 
-// The five header lines, without line ends: the free text, PROGRAMID, PROGRAMVERSION,
-// CREATED_TIMESTAMP ("YYYYMMDD HHMMSS" of createdUtc, which is taken as UTC) and "<EOH>".
+// The six header lines, without line ends: the free text, ADIF_VER, PROGRAMID,
+// PROGRAMVERSION, CREATED_TIMESTAMP ("YYYYMMDD HHMMSS" of createdUtc, which is taken as
+// UTC) and "<EOH>". Without ADIF_VER a reader may take the file for ADIF 1, which has no
+// SUBMODE or MY_GRIDSQUARE.
 QList<QByteArray> WriteAdifHeader(const QString& productVersion, const QDateTime& createdUtc);
 
 struct AdifRecord {
     QByteArray line;  // the record, ending " <EOR>" (or just "<EOR>" with no field), no line end
     int leftOut = 0;  // values that did not fit their field's type
+    int questionMarks = 0;  // characters outside ASCII written as "?"
 };
 
 // One record from a log-book row's cells (column 0 first) and the station values.
@@ -76,12 +86,17 @@ struct AdifText {
     QByteArray bytes;  // the whole file: header and records, every line ending CR LF
     int records = 0;
     int leftOut = 0;   // summed over the records
+    int questionMarks = 0;  // summed over the records
 };
 
 // The whole file from the contact rows (the log book's rows below the titles, the empty
 // entry row included or not). A row whose Date cell is empty is not exported.
 AdifText BuildAdifText(const QList<QStringList>& rows, const AdifStation& station,
                        const QString& productVersion, const QDateTime& createdUtc);
+
+// The traffic-log warning of an export that left values out or wrote characters as "?";
+// empty when it did neither.
+QString AdifExportWarning(const AdifText& text);
 
 // The name the save dialog proposes: call "@" park "-" YYYYMMDD ".adi" while activating a
 // park, call " - " YYYYMMDD ".adi" otherwise. Characters that a file name may not hold on

@@ -96,11 +96,8 @@ void TForm1::ExportAdifButtonClick() {
         StationCallEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (adif.leftOut > 0)
-        WriteTrafficLogLine(LogSys, LogWarning,
-                            QStringLiteral("ADIF export: %1 values that do not fit their ADIF field were left out; the "
-                                           "CSV copy keeps them")
-                                .arg(adif.leftOut));
+    if (const QString warning = logbook::AdifExportWarning(adif); !warning.isEmpty())
+        WriteTrafficLogLine(LogSys, LogWarning, warning);
 
     // Row 1 stays as the empty entry row; the rows after it go.
     LogGrid->logModel()->clearRow(1);

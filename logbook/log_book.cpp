@@ -157,9 +157,13 @@ bool TForm1::appendLastContact(const QString& path) {
 
 void TForm1::SaveLogGridCsv(const QString& path) {
     const logbook::LogTable& table = LogGrid->table();
+    // The empty entry row at the end is no contact: a program reading the copy would take
+    // its empty fields for one.
+    int rowCount = table.rowCount();
+    if (rowCount > 1 && table.rowIsEmpty(rowCount - 1)) --rowCount;
     QList<QStringList> rows;
-    rows.reserve(table.rowCount());
-    for (int r = 0; r < table.rowCount(); ++r) {
+    rows.reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
         QStringList cells;
         for (int c = 0; c < table.columnCount(); ++c) cells << table.cell(c, r);
         rows << cells;

@@ -1,6 +1,7 @@
 #include "logbook/log_file.h"
 
 #include "platform/grid_csv.h"
+#include "platform/peer_text.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -133,6 +134,7 @@ LogFileReadResult parseLogFile(const QByteArray& bytes) {
     bool canonical = decoded.encoding == TextFileEncoding::Utf8Bom;
     int widthsSeen = 0;
     qint64 lastCell = -1;
+    int columnsFilled = 0;  // the last column holding a cell, plus one
     forEachLine(decoded.text, [&](QStringView line, bool crlf) {
         ++n;
         canonical = canonical && crlf;
@@ -184,13 +186,24 @@ LogFileReadResult parseLogFile(const QByteArray& bytes) {
         const auto column = decimal(columnText);
         const auto row = decimal(rowText);
         if (!column || !row) return damaged();
+        // A count line that undercounts would drop every contact or column past it, and the
+        // next save would make that loss final.
+        if (*column >= table.columnCount() || *row >= table.rowCount()) {
+            result.error = QStringLiteral("line %1 lies outside the %2 columns and %3 rows that the first line counts: "
+                                          "\"%4\"")
+                               .arg(n)
+                               .arg(table.columnCount())
+                               .arg(table.rowCount())
+                               .arg(line.left(40).toString());
+            return false;
+        }
         const QStringView raw = line.mid(afterRow + 1);
+        if (!raw.isEmpty()) columnsFilled = std::max(columnsFilled, *column + 1);
         QString text = unescapeCellText(raw.toString());
         if (canonical) {
             const qint64 cell = qint64(*row) * table.columnCount() + *column;
-            canonical = widthsSeen == table.columnCount() && *column < table.columnCount() &&
-                        *row < table.rowCount() && cell > lastCell && !raw.isEmpty() && plainDecimal(columnText) &&
-                        plainDecimal(rowText);
+            canonical = widthsSeen == table.columnCount() && cell > lastCell && !raw.isEmpty() &&
+                        plainDecimal(columnText) && plainDecimal(rowText);
             lastCell = cell;
             // Control bytes in a text may be the writer's stand-ins for line breaks, or not.
             if (canonical && (raw.contains(QChar(0x08)) || raw.contains(QChar(0x09)) || raw.contains(QChar(0x01))))
@@ -199,8 +212,15 @@ LogFileReadResult parseLogFile(const QByteArray& bytes) {
         table.setCell(*column, *row, text);
         return true;
     });
-    result.canonical = canonical && widthsSeen == table.columnCount() && result.error.isEmpty();
     if (!counted && result.error.isEmpty()) result.error = QStringLiteral("the file is empty");
+    // An overcount of columns: the title row names every column the writer writes, so a
+    // last column without any cell means the count is not this file's (an older, narrower
+    // layout under a current count would take new contacts in the wrong columns).
+    if (result.error.isEmpty() && columnsFilled < table.columnCount())
+        result.error = QStringLiteral("the first line counts %1 columns, but the cells fill only %2")
+                           .arg(table.columnCount())
+                           .arg(columnsFilled);
+    result.canonical = canonical && widthsSeen == table.columnCount() && result.error.isEmpty();
     return result;
 }
 
@@ -226,13 +246,10 @@ DecodedText decodeText(const QByteArray& bytes) {
         // An odd number of bytes is a file cut short in its last character.
         if (failed || body.size() % 2 != 0) result.error = QStringLiteral("the text is not valid UTF-16");
     } else {
-        result.text = decodeStrict(QStringDecoder::Utf8, bytes, failed);
-        if (failed) {
-            // A file made on Windows is in its ANSI code page; byte by byte keeps every
-            // letter, where UTF-8 would turn each into a replacement character.
-            result.encoding = TextFileEncoding::Latin1;
-            result.text = QString::fromLatin1(bytes);
-        }
+        // A file made on Windows is in its ANSI code page.
+        bool utf8 = true;
+        result.text = platform::utf8OrLatin1(bytes, &utf8);
+        if (!utf8) result.encoding = TextFileEncoding::Latin1;
     }
     return result;
 }

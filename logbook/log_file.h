@@ -44,10 +44,12 @@ struct LogFileReadResult {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Reads a log file. Cells and widths outside the counts are left out; a file may repeat a
-// cell, and the later line wins. A file that does not start with two counts, or whose lines
-// cannot be read as the writer writes them, is refused, so that nobody saves a half-read
-// log book over the whole one.
+// Reads a log file. A file may repeat a cell, and the later line wins; a width outside the
+// column count is left out. A file that does not start with two counts, whose lines cannot
+// be read as the writer writes them, or whose cells do not fit its counts (a cell past the
+// last counted row or column, or no cell at all in the last counted column) is refused, so
+// that nobody saves a half-read log book over the whole one. Rows may be empty: a contact
+// whose cells were all cleared by hand has no line.
 LogFileReadResult parseLogFile(const QByteArray& bytes);
 
 // The name of the CSV copy: the file name's extension (from its last point on) replaced by

@@ -1,5 +1,7 @@
 #include "logbook/wsjtx_datagram.h"
 
+#include "platform/peer_text.h"
+
 namespace wsjtx {
 
 std::optional<int> messageType(const QByteArray& datagram) {
@@ -20,9 +22,10 @@ QString findDecodeTerm(const QString& datagramText, const QString& term) {
 QString recordText(const QByteArray& datagram) {
     const qsizetype at = datagram.indexOf("<call:");
     if (at < 0) return QString();
-    QString record = QString::fromUtf8(datagram.mid(at));
-    if (record.isNull()) record = QStringLiteral("");  // "<call:" is there: never null
-    return record;
+    // WSJT-X 2.6 writes its ADIF text in Latin-1, later ones in UTF-8. A line break or tab
+    // inside a value would split the contact's line in WSJT.log and its cell in vexo.log;
+    // as a blank it also ends a value where a field separator was expected.
+    return platform::blankControlCharacters(platform::utf8OrLatin1(datagram.mid(at)));
 }
 
 QString asciiLower(const QString& text) {

@@ -27,7 +27,8 @@ QString datagramText(const QByteArray& datagram);
 QString findDecodeTerm(const QString& datagramText, const QString& term);
 
 // The record of a logged-ADIF datagram: from the first "<call:" (lower case only) to the end,
-// read as UTF-8 as WSJT-X writes it; a null text when there is no "<call:".
+// read as UTF-8 when it is valid UTF-8 and as Latin-1 otherwise, with every control
+// character a blank; a null text when there is no "<call:". Never null otherwise.
 QString recordText(const QByteArray& datagram);
 
 // How a value is cut after its tag is found.

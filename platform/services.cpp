@@ -1,5 +1,6 @@
 #include "platform/services.h"
 
+#include "platform/alert_tone.h"
 #include "platform/quit_signals.h"
 #include "platform/serial_port.h"
 
@@ -79,7 +80,7 @@ Services makeDefaults() {
     s.dialogs = std::make_shared<MessageBoxDialogs>();
     s.makeSerialPort = [](QObject* parent) -> SerialPort* { return new SerialPort(parent); };
     s.clockSetter = std::make_shared<RefusingClockSetter>();
-    s.beep = [](int, int) { QApplication::beep(); };
+    s.beep = [](int frequencyHz, int durationMs) { playAlertTone(frequencyHz, durationMs); };
     return s;
 }
 

@@ -66,7 +66,8 @@ struct Services {
     std::shared_ptr<DialogService> dialogs;
     SerialPortFactory makeSerialPort;
     std::shared_ptr<SystemClockSetter> clockSetter;
-    // A short alert tone; the program has only the system's own beep, which ignores both.
+    // A short alert tone on the sound output (the system's bell where there is none); it
+    // returns at once.
     std::function<void(int frequencyHz, int durationMs)> beep;
 };
 

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  qt6-multimedia-dev       # the decode alert's tone on the sound output
   libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libhamlib-utils          # rigctl: an outside client that checks the simulated radio

@@ -261,10 +261,20 @@ TEST_F(SettingsStore, SaveLogWritesTheLogAndEmptiesIt) {
     dialogs->nextSavePath.clear();
     form->SaveLogButtonClick();
     EXPECT_EQ(form->CommLog->toPlainText(), before) << "cancel changes nothing";
-    dialogs->nextSavePath = workDir() + "/traffic.txt";
+    // Its own title and a name of its own, from the UTC clock.
+    EXPECT_EQ(dialogs->saveTitles, QStringList{"Save Traffic Log"});
+    EXPECT_EQ(dialogs->saveProposals, QStringList{"traffic-20260307-090502.txt"});
+    EXPECT_EQ(dialogs->saveExtensions, QStringList{"txt"});
+    dialogs->nextSavePath = workDir() + "/traffic";
     form->SaveLogButtonClick();
     EXPECT_TRUE(form->CommLog->toPlainText().isEmpty());
-    QFile f(dialogs->nextSavePath);
+    EXPECT_TRUE(QFile::exists(workDir() + "/traffic.txt")) << "the extension added";
+    // The next save proposes a new name in the folder just used.
+    clock->set(QDateTime(QDate(2026, 3, 8), QTime(23, 59, 1), Qt::UTC));
+    dialogs->nextSavePath.clear();
+    form->SaveLogButtonClick();
+    EXPECT_EQ(dialogs->saveProposals.last(), workDir() + "/traffic-20260308-235901.txt");
+    QFile f(workDir() + "/traffic.txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray saved = f.readAll();
     EXPECT_TRUE(saved.startsWith("VEXO Communications Log\n"));

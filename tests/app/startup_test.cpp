@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <functional>
 
 using testsupport::FormTest;
 
@@ -71,10 +72,9 @@ TEST_F(Startup, WindowHasItsTabsStatusBarAndTimers) {
 TEST_F(Startup, BannerCaptionAndResetControls) {
     createForm();
     EXPECT_EQ(form->windowTitle(), "VEXO Control - v1.0.0.1");
-    EXPECT_EQ(logTexts(), QStringList({"SYS |Map API keys: neither API_Key nor API_Key_default could be read",
-                                       "SYS |VEXO Control Application", "SYS |APP VERSION: 1.0.0.1",
+    EXPECT_EQ(logTexts(), QStringList({"SYS |VEXO Control Application", "SYS |APP VERSION: 1.0.0.1",
                                        "SYS |PROD VERSION: 1.0.0.1", "SYS |" + QString(40, '-')}))
-        << "a fresh machine without key files warns first";
+        << "a fresh machine without key files starts without a warning";
     for (QLineEdit* e : {form->AF_GainEdit, form->RF_GainEdit, form->RF_PwrLvlEdit, form->PrcLvlEdit,
                          form->MicGainEdit, form->SQ_LvlEdit, form->MonLvlEdit, form->KyrPitchEdit, form->KyrSpdEdit})
         EXPECT_EQ(e->text(), "0");
@@ -97,7 +97,7 @@ TEST_F(Startup, BannerCaptionAndResetControls) {
 
 TEST_F(Startup, WithoutAnyKeyFileTheServicesStartWithEmptyKeys) {
     constructForm();
-    EXPECT_TRUE(logTexts().contains("SYS |Map API keys: neither API_Key nor API_Key_default could be read"));
+    EXPECT_TRUE(logTexts().isEmpty()) << "the normal first state: " << logTexts().join('\n').toStdString();
     ASSERT_EQ(form->KeyGrid->rowCount(), 10);
     EXPECT_EQ(keyCell(0, 0), "Service");
     EXPECT_EQ(keyCell(0, 1), "Api Key");
@@ -131,6 +131,54 @@ TEST_F(Startup, OversizedUserKeyFileIsNeitherReadNorReplaced) {
     QFile f(dataDir() + "/API_Key");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), huge);
+}
+
+TEST_F(Startup, AKeyFileThatIsThereButCannotBeReadIsReported) {
+    const QString userKeys = dataDir() + "/API_Key";
+    const QString defaultKeys = workDir() + "/API_Key_default";
+    const QByteArray good = "Service,Api Key\r\nGoogle,g-key\r\n";
+    const QByteArray huge = "Service,Api Key\r\nGoogle," + QByteArray(64 * 1024, 'k') + "\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QStringList unreadable;  // the files reported, in this order
+    };
+    const Case cases[] = {
+        {"neither file", [] {}, {}},
+        {"an empty key file: nobody's keys", [&] { writeFile(userKeys, ""); }, {}},
+        {"the user's file is a folder", [&] { ASSERT_TRUE(QDir().mkpath(userKeys)); }, {userKeys}},
+        {"the user's file too large, the default read",
+         [&] {
+             writeFile(userKeys, huge);
+             writeFile(defaultKeys, good);
+         },
+         {userKeys}},
+        {"no user's file, the default too large", [&] { writeFile(defaultKeys, huge); }, {defaultKeys}},
+        {"both too large",
+         [&] {
+             writeFile(userKeys, huge);
+             writeFile(defaultKeys, huge);
+         },
+         {userKeys, defaultKeys}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(userKeys).removeRecursively();
+        QFile::remove(userKeys);
+        QFile::remove(defaultKeys);
+        ASSERT_TRUE(QDir().mkpath(dataDir()));
+        c.make();
+        Form1 = nullptr;
+        form.reset();
+        constructForm();
+        const QStringList warnings = logTexts();
+        ASSERT_EQ(warnings.size(), c.unreadable.size()) << warnings.join('\n').toStdString();
+        for (int i = 0; i < warnings.size(); ++i) {
+            EXPECT_TRUE(warnings[i].startsWith("SYS |Map API keys: " + c.unreadable[i] + " could not be read: "))
+                << warnings[i].toStdString();
+            EXPECT_TRUE(logLines()[i].contains(" ** SYS  | ")) << "a warning";
+        }
+    }
 }
 
 TEST_F(Startup, DefaultKeyFileFromWorkingFolderWhenTheUserHasNone) {

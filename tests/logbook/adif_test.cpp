@@ -46,6 +46,7 @@ QList<QStringList> sampleLog() {
 
 const QByteArray kHeader =
     "Pordan Systems - VEXO Logger\r\n"
+    "<ADIF_VER:5>3.1.5 \r\n"
     "<PROGRAMID:4>VEXO \r\n"
     "<PROGRAMVERSION:7>1.2.3.4 \r\n"
     "<CREATED_TIMESTAMP:15>20261212 170509 \r\n"
@@ -77,6 +78,7 @@ TEST(AdifExport, WholeTextWithoutPota) {
     EXPECT_EQ(text.bytes, expected);
     EXPECT_EQ(text.records, 3) << "the row without a date and the entry row are not exported";
     EXPECT_EQ(text.leftOut, 1) << "the grid FN2O";
+    EXPECT_EQ(text.questionMarks, 0);
     EXPECT_EQ(adifcheck::CheckAdif(text.bytes), QStringList());
 }
 
@@ -106,7 +108,7 @@ TEST(AdifExport, WholeTextWithPota) {
     EXPECT_TRUE(record.line.endsWith("<SIG:4>POTA <MY_SIG:4>POTA <EOR>")) << record.line.constData();
 }
 
-TEST(AdifExport, LogWithoutDatedRowsGivesTheFiveHeaderLines) {
+TEST(AdifExport, LogWithoutDatedRowsGivesTheHeaderAlone) {
     const QList<QStringList> logs[] = {
         {},
         {QStringList(17)},
@@ -140,14 +142,15 @@ TEST(AdifExport, TextIsAsciiAndLengthsCountTheBytesWritten) {
         const char* name;
         QString value;
         QByteArray field;
+        int questionMarks;
     };
     const Case cases[] = {
-        {"umlaut", QStringLiteral("Jörg"), "<COMMENT:4>J?rg "},
+        {"umlaut", QStringLiteral("Jörg"), "<COMMENT:4>J?rg ", 1},
         {"character beyond 16 bits is one", QStringLiteral("73 ") + QString::fromUcs4(U"\U0001F600"),
-         "<COMMENT:4>73 ? "},
-        {"tab and line break are blanks", QStringLiteral("a\tb\r\nc"), "<COMMENT:6>a b  c "},
-        {"DEL is a control character", QStringLiteral("x") + QChar(0x7F), "<COMMENT:2>x  "},
-        {"plain ASCII unchanged", QStringLiteral("<tag> & 100%"), "<COMMENT:12><tag> & 100% "},
+         "<COMMENT:4>73 ? ", 1},
+        {"tab and line break are blanks", QStringLiteral("a\tb\r\nc"), "<COMMENT:6>a b  c ", 0},
+        {"DEL is a control character", QStringLiteral("x") + QChar(0x7F), "<COMMENT:2>x  ", 0},
+        {"plain ASCII unchanged", QStringLiteral("<tag> & 100%"), "<COMMENT:12><tag> & 100% ", 0},
     };
     for (const Case& c : cases) {
         QStringList cells(17);
@@ -155,13 +158,41 @@ TEST(AdifExport, TextIsAsciiAndLengthsCountTheBytesWritten) {
         cells[kAdifColComments] = c.value;
         const AdifRecord record = BuildAdifRecord(cells, {});
         EXPECT_TRUE(record.line.contains(c.field)) << c.name << ": " << record.line.constData();
+        EXPECT_EQ(record.questionMarks, c.questionMarks) << c.name;
+        EXPECT_EQ(record.leftOut, 0) << c.name;
         EXPECT_EQ(adifcheck::CheckAdif(withHeader(record.line)), QStringList()) << c.name;
     }
     AdifStation jorg;
     jorg.operatorCall = QStringLiteral("Jörg");
     EXPECT_EQ(BuildAdifRecord({}, jorg).line, "<OPERATOR:4>J?rg <EOR>");
+    EXPECT_EQ(BuildAdifRecord({}, jorg).questionMarks, 1);
     EXPECT_EQ(FormatAdifField("CALL", ""), "");
-    EXPECT_EQ(WriteAdifHeader(QStringLiteral("2.0 ß"), kCreated).at(2), "<PROGRAMVERSION:5>2.0 ? ");
+    EXPECT_EQ(WriteAdifHeader(QStringLiteral("2.0 ß"), kCreated).at(3), "<PROGRAMVERSION:5>2.0 ? ");
+}
+
+TEST(AdifExport, TheWarningCountsValuesLeftOutAndCharactersWrittenAsQuestionMarks) {
+    AdifStation jorg = station(false);
+    jorg.operatorCall = QStringLiteral("Jörg");
+    QList<QStringList> log = sampleLog();
+    log[0][kAdifColComments] = QStringLiteral("Grüße");        // two letters outside ASCII
+    log[1][kAdifColComments] = QStringLiteral("73 ") + QChar(0x2603);
+    const AdifText text = BuildAdifText(log, jorg, kVersion, kCreated);
+    EXPECT_EQ(text.questionMarks, 2 + 1 + 3) << "the two comments, and the operator in each of three records";
+    EXPECT_EQ(text.leftOut, 1) << "the grid FN2O";
+    EXPECT_EQ(AdifExportWarning(text),
+              "ADIF export: 1 values that do not fit their ADIF field were left out and 6 characters outside ASCII "
+              "were written as \"?\"; the CSV copy keeps them");
+
+    AdifText only;
+    only.questionMarks = 2;
+    EXPECT_EQ(AdifExportWarning(only),
+              "ADIF export: 2 characters outside ASCII were written as \"?\"; the CSV copy keeps them");
+    only = {};
+    only.leftOut = 3;
+    EXPECT_EQ(AdifExportWarning(only),
+              "ADIF export: 3 values that do not fit their ADIF field were left out; the CSV copy keeps them");
+    EXPECT_EQ(AdifExportWarning(BuildAdifText(sampleLog().mid(1, 1), station(true), kVersion, kCreated)), "")
+        << "an export that changed nothing says nothing";
 }
 
 TEST(AdifExport, ValuesThatDoNotFitTheirTypeAreMendedOrLeftOut) {
@@ -284,4 +315,7 @@ TEST(AdifCheck, CatchesWhatAStrictReaderRefuses) {
         << "a wrong length in the header";
     EXPECT_EQ(adifcheck::CheckAdif("Header\r\n<CALL:4>W1AW <EOH>\r\n").size(), 1)
         << "a record field in the header";
+    const QStringList otherVersion = adifcheck::CheckAdif("Header\r\n<ADIF_VER:5>3.1.0 \r\n<EOH>\r\n");
+    ASSERT_EQ(otherVersion.size(), 1) << "a version the tables are not of";
+    EXPECT_TRUE(otherVersion.at(0).contains("ADIF_VER: \"3.1.0\" is not 3.1.5")) << otherVersion.at(0).toStdString();
 }

@@ -169,7 +169,19 @@ TEST_F(LogBook, AnOlderLayoutIsShownWithItsOwnTitles) {
 }
 
 TEST_F(LogBook, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
+    // Ten contacts in the current layout under the count line given.
+    auto tenContacts = [](const QByteArray& countLine) {
+        QByteArray file = "\xEF\xBB\xBF" + countLine + "\r\n";
+        for (int c = 0; c < 17; ++c) file += "cw " + QByteArray::number(c) + ",64\r\n";
+        for (int c = 0; c < 17; ++c) file += QByteArray::number(c) + ",0," + kTitles[c] + "\r\n";
+        for (int r = 1; r <= 10; ++r)
+            for (int c = 0; c < 17; ++c)
+                file += QByteArray::number(c) + ',' + QByteArray::number(r) + ",K" + QByteArray::number(r) + "\r\n";
+        return file;
+    };
     const std::pair<const char*, QByteArray> cases[] = {
+        {"a count line of 4 rows over 10 contacts", tenContacts("17,4")},
+        {"a count line of 10 columns over rows of 17 cells", tenContacts("10,12")},
         {"empty after a crash", ""},
         {"count line cut short", "\xEF\xBB\xBF" "17"},
         {"cut inside a cell line", "\xEF\xBB\xBF" "17,3\r\ncw 0,64\r\n0,0,Date\r\n2,1"},
@@ -210,7 +222,7 @@ TEST_F(LogBook, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
     }
 }
 
-TEST_F(LogBook, CsvCopyBesideTheExportHasEveryRowAndTheEntryRow) {
+TEST_F(LogBook, CsvCopyBesideTheExportHasEveryRowButTheEntryRow) {
     constructForm();
     startLogBook();
     const char* const contact[] = {"20260307", "090502", "K1ABC", "FN42", "SSB", "USB", "20M", "14.250000",
@@ -221,17 +233,35 @@ TEST_F(LogBook, CsvCopyBesideTheExportHasEveryRowAndTheEntryRow) {
     setCell(2, 2, QStringLiteral("DL1XYZ"));
     form->SaveLogGridCsv(workDir() + QStringLiteral("/field.day.adi"));
 
-    const QByteArray empty17 = "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"";
     const QByteArray expected =
         "\xEF\xBB\xBF"
         "Date,Time,DX Call,DX Grid,Mode,S-Mode,Band,Frequency,Sent,Rcvd,My Call,My Grid,TX Pwr,Comments,DX Park,"
         "Date end,Time end\r\n"
         "20260307,090502,K1ABC,FN42,SSB,USB,20M,14.250000,59,57,N0CALL,EM10,100W,"
         "\"nice \"\"big\"\" signal, thanks\",\"\",20260307,090730\r\n"
-        "\"\",\"\",DL1XYZ,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n" +
-        empty17 + "\r\n";
+        "\"\",\"\",DL1XYZ,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
     EXPECT_EQ(readFile(workDir() + QStringLiteral("/field.day.csv")), expected);
     EXPECT_FALSE(QFile::exists(workDir() + QStringLiteral("/field.day.adi"))) << "only the copy is written";
+}
+
+TEST_F(LogBook, AContactClearedByHandIsStillThereAtTheNextStart) {
+    constructForm();
+    startLogBook();
+    form->LogGrid->setRowCount(5);
+    setCell(1, 2, QStringLiteral("K1ABC"));
+    setCell(2, 2, QStringLiteral("K2ABC"));
+    setCell(3, 2, QStringLiteral("K3ABC"));
+    form->SaveLogBookFile();
+    setCell(3, 2, QString());  // the last contact emptied in the grid, then "UPD LOG"
+    form->SaveLogBookFile();
+    EXPECT_TRUE(readFile(logPath()).startsWith("\xEF\xBB\xBF" "17,5\r\n"));
+
+    restart();
+    clearLog();
+    startLogBook();
+    expectCounters(3);
+    EXPECT_EQ(cell(2, 2), "K2ABC");
+    EXPECT_TRUE(logTexts().isEmpty()) << logTexts().join('\n').toStdString();
 }
 
 TEST_F(LogBook, ADataFolderThatCannotBeMadeStopsEveryFileStep) {

@@ -109,15 +109,13 @@ TEST(LogFile, RefusesFilesItCannotReadWhole) {
     }
 }
 
-TEST(LogFile, LeavesOutWhatLiesOutsideTheCountsAndLetsTheLaterLineWin) {
+TEST(LogFile, LeavesOutWidthsOutsideTheCountsAndLetsTheLaterLineWin) {
     const QByteArray file = "\xEF\xBB\xBF"
                             "2,2\r\n"
                             "cw 1,80\r\n"
                             "cw 2,55\r\n"  // no column 2
                             "0,0,Date\r\n"
                             "\r\n"  // a blank line carries nothing
-                            "2,0,past the last column\r\n"
-                            "0,2,past the last row\r\n"
                             "0,1,first\r\n"
                             "0,1,second\r\n"
                             "1,1,cw 3,70\r\n";
@@ -126,6 +124,42 @@ TEST(LogFile, LeavesOutWhatLiesOutsideTheCountsAndLetsTheLaterLineWin) {
     EXPECT_EQ(r.table.columnWidth(0), LogTable::kDefaultColumnWidth);
     EXPECT_EQ(r.table.columnWidth(1), 80);
     EXPECT_EQ(cellsOf(r.table), (QStringList{"0,0,Date", "0,1,second", "1,1,cw 3,70"}));
+}
+
+namespace {
+
+// A log book of `contacts` contacts in the current layout, with the count line given.
+QByteArray logWithCountLine(const QByteArray& countLine, int contacts, int columns = 17) {
+    QByteArray file = "\xEF\xBB\xBF" + countLine + "\r\n";
+    for (int c = 0; c < columns; ++c) file += "cw " + QByteArray::number(c) + ",64\r\n";
+    for (int r = 0; r <= contacts; ++r)
+        for (int c = 0; c < columns; ++c)
+            file += QByteArray::number(c) + ',' + QByteArray::number(r) + ",r" + QByteArray::number(r) + "c" +
+                    QByteArray::number(c) + "\r\n";
+    return file;
+}
+
+}  // namespace
+
+TEST(LogFile, RefusesCountsThatDoNotMatchTheCells) {
+    const std::pair<const char*, QByteArray> damaged[] = {
+        {"10 contacts under 17,4", logWithCountLine("17,4", 10)},
+        {"10,12 over rows of 17 cells", logWithCountLine("10,12", 10)},
+        {"17,12 over rows of 10 cells", logWithCountLine("17,12", 10, 10)},
+        {"one cell a row past the count", logWithCountLine("17,12", 10) + "0,12,late\r\n"},
+        {"one cell a column past the count", logWithCountLine("17,12", 10) + "17,3,wide\r\n"},
+    };
+    for (const auto& [name, bytes] : damaged) {
+        const LogFileReadResult r = parseLogFile(bytes);
+        EXPECT_FALSE(r.ok()) << name;
+        EXPECT_FALSE(r.canonical) << name;
+    }
+    EXPECT_TRUE(parseLogFile(logWithCountLine("17,12", 10)).ok()) << "titles, 10 contacts and the entry row";
+    // The count of a save cut off between its lines and its count line: the new contact
+    // sits in the old entry row.
+    EXPECT_TRUE(parseLogFile(logWithCountLine("17,11", 10)).ok());
+    // A contact whose cells were all cleared by hand has no line, wherever it stands.
+    EXPECT_TRUE(parseLogFile(logWithCountLine("17,14", 10)).ok());
 }
 
 TEST(LogFile, CellTextsComeBackAsTheyWere) {
@@ -201,7 +235,6 @@ TEST(LogFile, TellsWhetherTheFileIsExactlyWhatTheWriterMakesOfIt) {
         {"a leading zero", edited("2,1,Smith", "02,1,Smith")},
         {"cells out of order", edited("1,1,line1\x09\x08line2\r\n2,1,Smith, John", "2,1,Smith, John\r\n1,1,line1\x09\x08line2")},
         {"a cell repeated", written + "0,2,again\r\n"},
-        {"a cell outside the counts", written + "0,9,lost\r\n"},
         {"a width line missing", edited("cw 1,64\r\n", "")},
         {"a width line after a cell", edited("cw 2,64\r\n", "") + "cw 2,64\r\n"},
         {"an empty cell line", written + "1,2,\r\n"},

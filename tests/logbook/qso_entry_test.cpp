@@ -303,7 +303,10 @@ protected:
 };
 
 TEST_F(AdifExportOnWindow, WritesTheFileAndItsCsvCopyKeepsTheLogBookAndEmptiesIt) {
+    form->LogGrid->setCell(13, 2, QStringLiteral("Grüße"));  // typed into the grid by hand
+    form->UpdateLogButtonClick();
     const QByteArray logBefore = readFile(logPath());
+    clearLog();
     dialogs->nextSavePath = exportDir + QStringLiteral("/field day.adi");
     form->ExportAdifButtonClick();
     ASSERT_EQ(dialogs->saveProposals.size(), 1);
@@ -311,16 +314,21 @@ TEST_F(AdifExportOnWindow, WritesTheFileAndItsCsvCopyKeepsTheLogBookAndEmptiesIt
     EXPECT_EQ(dialogs->saveExtensions[0], "adi");
 
     const QByteArray adif = readFile(exportDir + QStringLiteral("/field day.adi"));
-    EXPECT_TRUE(adif.startsWith("Pordan Systems - VEXO Logger\r\n<PROGRAMID:4>VEXO \r\n"));
+    EXPECT_TRUE(adif.startsWith("Pordan Systems - VEXO Logger\r\n<ADIF_VER:5>3.1.5 \r\n<PROGRAMID:4>VEXO \r\n"));
     EXPECT_EQ(adif.count("<EOR>"), 2);
     EXPECT_TRUE(adif.contains("<CALL:5>K1ABC <GRIDSQUARE:4>FN42 <MODE:3>SSB <SUBMODE:3>USB "));
     EXPECT_TRUE(adif.contains("<TX_PWR:2>50 ")) << "the number before W";
+    EXPECT_TRUE(adif.contains("<COMMENT:5>Gr??e "));
     EXPECT_EQ(adifcheck::CheckAdif(adif), QStringList());
-    EXPECT_EQ(form->AdifMemo.size(), 7);
+    EXPECT_EQ(form->AdifMemo.size(), 8);
+    EXPECT_EQ(logTexts(), QStringList{"SYS |ADIF export: 2 characters outside ASCII were written as \"?\"; the CSV "
+                                      "copy keeps them"});
 
     const QByteArray csv = readFile(exportDir + QStringLiteral("/field day.csv"));
-    EXPECT_EQ(csv.count("\r\n"), 4) << "titles, two contacts, the entry row";
-    EXPECT_TRUE(csv.contains("K2DEF"));
+    EXPECT_EQ(csv.count("\r\n"), 3) << "titles and two contacts";
+    const QList<QByteArray> csvLines = csv.chopped(2).split('\n');
+    EXPECT_TRUE(csvLines.last().contains(",K2DEF,")) << "the last contact ends the copy";
+    EXPECT_TRUE(csvLines.last().contains(",Gr\xC3\xBC\xC3\x9F" "e,")) << "the copy keeps every letter";
 
     // The log book as it was, kept beside it.
     EXPECT_EQ(readFile(dataDir() + QStringLiteral("/vexo-20260307-090502.log")), logBefore);

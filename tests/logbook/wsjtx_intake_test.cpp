@@ -1,5 +1,6 @@
 // Contacts logged in WSJT-X and the decode search, from datagrams built as WSJT-X builds them
 // and, end to end, sent over loopback to the real listener.
+#include "logbook/log_file.h"
 #include "logbook/log_grid.h"
 #include "logbook/wsjtx_datagram.h"
 #include "platform/map_view.h"
@@ -218,6 +219,41 @@ TEST_F(WsjtxIntake, LoggedContactsBecomeLogBookRows) {
     EXPECT_EQ(logTexts().filter("Map: cannot plot").size(), logTexts().size()) << logTexts().join('\n').toStdString();
     EXPECT_TRUE(dialogs->exceptions.isEmpty());
     EXPECT_TRUE(beeps.isEmpty());
+}
+
+TEST_F(WsjtxIntake, TextFromWsjtxKeepsItsLettersAndStaysOnOneLine) {
+    struct Case {
+        const char* name;
+        QByteArray adif;                          // the record as WSJT-X sends it
+        QList<std::pair<int, QString>> cells;     // log-book columns of the new row
+        QString wsjtLine;                         // its line in WSJT.log
+    };
+    const Case cases[] = {
+        {"Latin-1, as WSJT-X 2.6 sends it", "<call:5>DL1JG <name:6>J\xfcrgen <comment:8>Caf\xe9 QSO <eor>",
+         {{2, "DL1JG"}, {13, QStringLiteral("Café QSO")}}, QStringLiteral("<call:5>DL1JG <name:6>Jürgen <comment:8>Café QSO <eor>")},
+        {"UTF-8, as later versions send it",
+         "<call:5>DL1JG <name:7>J\xc3\xbcrgen <comment:9>Caf\xc3\xa9 QSO <eor>",
+         {{2, "DL1JG"}, {13, QStringLiteral("Café QSO")}}, QStringLiteral("<call:5>DL1JG <name:7>Jürgen <comment:9>Café QSO <eor>")},
+        {"line breaks, tabs and other control characters inside values and between fields",
+         "<call:5>K1ABC <comment:10>one\r\ntwo\tx\x01 <rst_sent:1>\r <my_gridsquare:4>FN31\n<gridsquare:4>FN42 <eor>",
+         {{2, "K1ABC"}, {3, "FN42"}, {8, " "}, {11, "FN31"}, {13, "one  two x "}},
+         "<call:5>K1ABC <comment:10>one  two x  <rst_sent:1>  <my_gridsquare:4>FN31 <gridsquare:4>FN42 <eor>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int row = form->NextLogRow;
+        const QByteArray wsjtBefore = readFile(wsjtPath());
+        form->ipwMCast1DataIn(loggedAdifDatagram(c.adif));
+        ASSERT_EQ(form->NextLogRow, row + 1);
+        EXPECT_EQ(readFile(wsjtPath()), wsjtBefore + c.wsjtLine.toUtf8() + "\r\n") << "one line, every letter";
+        // vexo.log, read back as the next start reads it.
+        const logbook::LogFileReadResult saved = logbook::parseLogFile(readFile(dataDir() + "/vexo.log"));
+        ASSERT_TRUE(saved.ok()) << saved.error;
+        for (const auto& [column, text] : c.cells) {
+            EXPECT_EQ(form->LogGrid->cell(column, row), text) << column;
+            EXPECT_EQ(saved.table.cell(column, row), text) << column;
+        }
+    }
 }
 
 TEST_F(WsjtxIntake, AnOlderLogBookRefusesTheContactButWsjtLogKeepsIt) {

@@ -364,10 +364,15 @@ TEST_F(MemoryTab, FilesThroughTheDialogs) {
     emit form->SaveMemToFileButton->clicked();
     EXPECT_EQ(dialogs->saveProposals.last(), saved);
 
-    // The traffic-log save shows the shared dialog as this use left it.
+    // The traffic-log save never proposes a memory file, and the memory save never the
+    // traffic log's name.
     form->SaveLogButtonClick();
+    EXPECT_EQ(dialogs->saveTitles.last(), "Save Traffic Log");
+    EXPECT_EQ(dialogs->saveProposals.last(), "traffic-20260307-090502.txt");
+    emit form->SaveMemToFileButton->clicked();
     EXPECT_EQ(dialogs->saveTitles.last(), "Save Yaesu Memory file...");
     EXPECT_EQ(dialogs->saveProposals.last(), saved);
+    EXPECT_EQ(dialogs->saveExtensions.last(), ".csv");
 
     // A short file: the rows it reaches are read, every other row becomes a blank channel
     // of this model, and the grid keeps all 117 channels.

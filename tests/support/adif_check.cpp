@@ -34,7 +34,7 @@ struct FieldGroup {
     const char* names;  // blank-separated
 };
 
-// Record fields of ADIF 3.1 by data type. The _INTL fields exist only in the ADX form.
+// Record fields of ADIF 3.1.5 by data type. The _INTL fields exist only in the ADX form.
 const FieldGroup kRecordFields[] = {
     {Type::String,
      "CALL CHECK CLASS COMMENT CONTACTED_OP CONTEST_ID COUNTRY EMAIL EQ_CALL GUEST_OP IOTA "
@@ -339,6 +339,10 @@ private:
         }
         const QString why = typeProblem(*type, value);
         if (!why.isEmpty()) problem(field + QStringLiteral(": ") + why);
+        // A file that names another version may use fields or values these tables lack.
+        if (header && name == "ADIF_VER" && value != kVersion)
+            problem(field + QStringLiteral(": \"%1\" is not %2, the version checked against")
+                                .arg(QString::fromLatin1(value), QLatin1String(kVersion)));
         if (!header) {
             if (m_fields.contains(name)) problem(field + QStringLiteral(": twice in the record"));
             m_fields.insert(name, value);

@@ -1,6 +1,6 @@
 #pragma once
 
-// An ADIF 3.1 check of an ADI text, for the tests: a reader that checks types would refuse
+// An ADIF 3.1.5 check of an ADI text, for the tests: a reader that checks types would refuse
 // what this reports. Its tables are written apart from the exporter's on purpose: checking
 // the exporter against its own tables would prove nothing.
 
@@ -14,7 +14,11 @@ namespace adifcheck {
 // with "<"), records ending <EOR>, field names known to ADIF 3.1 for the ADI form (no
 // _INTL fields), lengths matching the value's bytes (only blanks may follow a value),
 // values fitting their field's type or enumeration, a SUBMODE belonging to its MODE, no
-// field twice in a record, nothing after the last <EOR>.
+// field twice in a record, nothing after the last <EOR>, and an ADIF_VER, where there is
+// one, naming the version of these tables.
 QStringList CheckAdif(const QByteArray& text);
+
+// The ADIF version whose fields and enumerations the tables hold.
+inline constexpr char kVersion[] = "3.1.5";
 
 }  // namespace adifcheck
