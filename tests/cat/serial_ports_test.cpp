@@ -43,8 +43,9 @@ TEST_F(SerialPorts, PortThatDoesNotExistIsReportedWithTheReasonAndStaysClosed) {
 
 namespace {
 
-// Takes away this thread's right to open devices it does not own, for its lifetime: as root
-// (as CI runs) only a file-system user other than root is refused by a file's permissions.
+// Refuses this thread the device for its lifetime: the device loses its permissions, and as
+// root (as CI runs), whom permissions do not stop, the thread's file-system user becomes
+// "nobody".
 class NoDeviceAccess {
 public:
     explicit NoDeviceAccess(const QString& path) : m_path(path.toLocal8Bit()) {
