@@ -18,9 +18,11 @@ void TForm1::openPort(platform::SerialPort* port, platform::PortNameCombo* nameC
     port->setDtrRtsEnabled(dtrRts);
     try {
         port->open();  // raises the port's open handler before it returns
-    } catch (const platform::PortError&) {
-        WriteTrafficLogLine(LogSys, LogInfo, failureLine);
-        platform::services().dialogs->showMessage(QStringLiteral("Port not available - Unable to open port"));
+    } catch (const platform::PortError& e) {
+        // The system's reason (missing, busy, no permission) tells the user what to mend.
+        const QString why = QString::fromLocal8Bit(e.what());
+        WriteTrafficLogLine(LogSys, LogInfo, failureLine + QLatin1Char(' ') + why);
+        platform::services().dialogs->showMessage(QStringLiteral("Port not available - Unable to open port\n") + why);
     }
 }
 

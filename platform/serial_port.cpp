@@ -13,6 +13,18 @@ Q_LOGGING_CATEGORY(lcSerial, "vexo.platform.serial")
 namespace platform {
 namespace {
 
+// Why an open failed, in the system's own words. Qt reports a device whose lock file another
+// open holds (another program, or another of our ports on the same device) as a permission
+// error; that would send the user to their group memberships instead of to the program that
+// has the port.
+QString openFailureReason(QSerialPort& port) {
+    const QString text = port.errorString();
+    if (port.error() == QSerialPort::PermissionError &&
+        text == QSerialPort::tr("Permission error while locking the device"))
+        return QString::fromLocal8Bit(std::strerror(EBUSY));
+    return text;
+}
+
 constexpr std::array<int, 16> kBaudRates = {0,     110,   300,   600,   1200,   2400,   4800,   9600,
                                             14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
 
@@ -51,9 +63,9 @@ void SerialPort::open() {
     if (m_port->isOpen()) return;
     m_port->setPortName(m_name);
     if (!m_port->open(QIODevice::ReadWrite)) {
-        const QString why = m_port->errorString();
+        const QString why = openFailureReason(*m_port);
         m_port->clearError();
-        throw PortError(QStringLiteral("Unable to open %1: %2").arg(m_name, why).toStdString());
+        throw PortError(QStringLiteral("\"%1\": %2").arg(m_name, why).toStdString());
     }
     m_lostReported = false;
     m_readErrors = 0;

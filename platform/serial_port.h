@@ -40,7 +40,8 @@ public:
     // Off: the device keeps the line settings the system has for it (the GPS receiver).
     void setApplyLineSettings(bool on) { m_applyLineSettings = on; }
 
-    // Opens the device and raises opened() before returning; throws PortError on failure.
+    // Opens the device and raises opened() before returning. On failure throws PortError
+    // with the port's name in quotes and the system's reason: "\"/dev/ttyUSB0\": Permission denied".
     virtual void open();
     // Closes an open port and raises closed(); does nothing on a closed port.
     virtual void close();

@@ -329,7 +329,8 @@ TEST_F(SettingsStore, AQuitDuringTheStartUpStopsItAndTheCloseSavesOnlyWhatWasLoa
     QFile::remove(dataDir() + "/vexo.log");
     quitting->messages.clear();
     createForm();
-    EXPECT_EQ(quitting->messages, QStringList({"Port not available - Unable to open port"}));
+    EXPECT_EQ(quitting->messages, QStringList({"Port not available - Unable to open port\n"
+                                               "\"/nonexistent/ttyRADIO\": No such file or directory"}));
     EXPECT_EQ(form->LogBookMyCallEdit->text(), "K1ABC");
     EXPECT_TRUE(form->DimmerEdit->text().isEmpty());
     EXPECT_TRUE(QrzUserName.isEmpty());

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using testsupport::FormTest;
@@ -16,7 +19,7 @@ using testsupport::PtyPair;
 
 class SerialPorts : public FormTest {};
 
-TEST_F(SerialPorts, PortThatDoesNotExistIsReportedAndStaysClosed) {
+TEST_F(SerialPorts, PortThatDoesNotExistIsReportedWithTheReasonAndStaysClosed) {
     createForm();
     clearLog();
     const std::tuple<platform::PortNameCombo*, void (TForm1::*)(), const char*> ports[] = {
@@ -24,17 +27,80 @@ TEST_F(SerialPorts, PortThatDoesNotExistIsReportedAndStaysClosed) {
         {form->GpsSerPortCombo, &TForm1::OpenGpsPort, "SYS |Unable to open GPS COM port"},
         {form->ExtCatSerPortCombo, &TForm1::OpenExtPort, "SYS |Unable to open EXT SER (WSJT-x) COM port"},
         {form->SdrCatSerPortCombo, &TForm1::OpenSdrPort, "SYS |Unable to open SDR COM port"}};
+    const QString why = "\"/dev/vexo-no-such-port\": No such file or directory";
     QStringList expected;
     for (const auto& [combo, open, line] : ports) {
         combo->setPortText("/dev/vexo-no-such-port");
         (form.get()->*open)();
-        expected << line;
+        expected << QString::fromLatin1(line) + " " + why;
         EXPECT_TRUE(combo->isEnabled());
     }
     EXPECT_EQ(logTexts(), expected);
-    EXPECT_EQ(dialogs->messages, QStringList(4, "Port not available - Unable to open port"));
+    EXPECT_EQ(dialogs->messages, QStringList(4, "Port not available - Unable to open port\n" + why));
     EXPECT_EQ(form->StatusBar1->panelText(0), "Yaesu: Inactive");
     EXPECT_FALSE(form->SerComm->isOpen());
+}
+
+namespace {
+
+// Refuses this thread the device for its lifetime: the device loses its permissions, and as
+// root (as CI runs), whom permissions do not stop, the thread's file-system user becomes
+// "nobody".
+class NoDeviceAccess {
+public:
+    explicit NoDeviceAccess(const QString& path) : m_path(path.toLocal8Bit()) {
+        struct stat st {};
+        if (::stat(m_path.constData(), &st) == 0) m_oldMode = st.st_mode & 07777;
+        ::chmod(m_path.constData(), 0);
+        if (::geteuid() == 0) m_oldFsUid = ::setfsuid(65534);
+    }
+    ~NoDeviceAccess() {
+        if (m_oldFsUid >= 0) ::setfsuid(uid_t(m_oldFsUid));
+        ::chmod(m_path.constData(), m_oldMode);
+    }
+
+private:
+    QByteArray m_path;
+    mode_t m_oldMode = 0600;
+    int m_oldFsUid = -1;
+};
+
+}  // namespace
+
+TEST_F(SerialPorts, AFailedOpenSaysWhyTheSystemRefusedIt) {
+    createForm();
+    PtyPair held, locked;
+    // The radio port holds one device; a second port asked for it finds it busy.
+    form->SerialComPortCombo->setPortText(held.slavePath());
+    form->OpenRadioPort();
+    ASSERT_TRUE(form->SerComm->isOpen());
+    clearLog();
+    dialogs->messages.clear();
+
+    form->ExtCatSerPortCombo->setPortText(held.slavePath());
+    form->OpenExtPort();
+    EXPECT_FALSE(form->ExtSerComm->isOpen());
+    form->GpsSerPortCombo->setPortText(locked.slavePath());
+    {
+        NoDeviceAccess noAccess(locked.slavePath());
+        form->OpenGpsPort();
+    }
+    EXPECT_FALSE(form->GpsSerComm->isOpen());
+
+    const QString busy = "\"" + held.slavePath() + "\": Device or resource busy";
+    const QString denied = "\"" + locked.slavePath() + "\": Permission denied";
+    EXPECT_EQ(logTexts(), QStringList({"SYS |Unable to open EXT SER (WSJT-x) COM port " + busy,
+                                       "SYS |Unable to open GPS COM port " + denied}));
+    EXPECT_EQ(dialogs->messages, QStringList({"Port not available - Unable to open port\n" + busy,
+                                              "Port not available - Unable to open port\n" + denied}));
+    EXPECT_TRUE(form->SerComm->isOpen()) << "the port that holds the device is left alone";
+
+    // Once the device is free and readable, the same names open.
+    form->SerialResetButtonClick();
+    form->OpenExtPort();
+    form->OpenGpsPort();
+    EXPECT_TRUE(form->ExtSerComm->isOpen());
+    EXPECT_TRUE(form->GpsSerComm->isOpen());
 }
 
 TEST_F(SerialPorts, RadioOpenAndResetShowTheirStateAndUnkeyFirst) {
