@@ -24,7 +24,8 @@ void TForm3::LookupHamDb(const QString& call) {
         logbook::hamDbAddress(platform::serviceBase("VEXO_HAMDB_BASE", QString::fromLatin1(logbook::kHamDbRealBase)), call);
     QHash<QString, QString> record;
     try {
-        record = logbook::parseHamDbReply(platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode), hamDbHeaders()));
+        record = logbook::parseHamDbReply(platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode),
+                                                                  logbook::kLookupReplyLimit, hamDbHeaders()));
     } catch (const std::exception&) {
         platform::services().dialogs->showMessage(QStringLiteral("Invalid JSON format - Bad call sign"));
         return;

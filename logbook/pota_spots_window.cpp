@@ -178,8 +178,8 @@ void TPotaSpotsForm::FetchSpots() {
     }
     try {
         const QByteArray reply = platform::httpGet(
-            spotListUrl(), {{"Accept", "application/json, text/plain; q=0.9, text/html;q=0.8,"},
-                            {"Accept-Charset", "utf-8, *;q=0.8"}});
+            spotListUrl(), pota::kSpotListLimit,
+            {{"Accept", "application/json, text/plain; q=0.9, text/html;q=0.8,"}, {"Accept-Charset", "utf-8, *;q=0.8"}});
         const std::vector<QStringList> spots = pota::parseSpotList(reply);
         const QSignalBlocker quiet(AdvStringGrid1);
         AdvStringGrid1->setHorizontalHeaderLabels(pota::spotColumns());

@@ -28,7 +28,9 @@ namespace {
 
 QString qrzBase() { return platform::serviceBase("VEXO_QRZ_BASE", QString::fromLatin1(logbook::kQrzRealBase)); }
 
-QByteArray get(const QByteArray& address) { return platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode)); }
+QByteArray get(const QByteArray& address) {
+    return platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode), logbook::kLookupReplyLimit);
+}
 
 void tell(const QString& text) { platform::services().dialogs->showMessage(text); }
 

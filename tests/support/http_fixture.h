@@ -36,6 +36,8 @@ public:
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers;
         bool silent = false;  // never answer: the client's time-out must end the wait
+        bool streamed = false;  // no Content-Length: the body ends when the server closes
+        qint64 announcedLength = -1;  // a Content-Length other than the body's, sent as is
     };
     using Responder = std::function<Reply(const Request&)>;
 
@@ -44,6 +46,9 @@ public:
     QString base() const;
     QList<Request> requests;
     Responder respond;
+    // Bytes the server handed to the network, over all connections: what a client that
+    // stops reading early never received stays out of it.
+    qint64 bytesSent = 0;
 
     static Reply json(const QByteArray& body) { return {200, "application/json", body, {}, false}; }
     static Reply xml(const QByteArray& body) { return {200, "text/xml", body, {}, false}; }
