@@ -70,4 +70,20 @@ private:
     bool m_had;
 };
 
+// A base address where nobody listens: the service is offline.
+inline constexpr char kNobodyListens[] = "http://127.0.0.1:1";
+
+// A row of a table of failed requests: what the server answers (or that nobody listens at
+// `base`), and what the program should say.
+struct RequestFailure {
+    const char* name;
+    HttpFixture::Reply reply;
+    QString said;
+    QByteArray base = {};  // empty: the fixture itself
+    // The service's base variable pointed at the fixture, or at `base`.
+    EnvOverride pointAt(const char* variable, const HttpFixture& server) const {
+        return EnvOverride(variable, base.isEmpty() ? server.base().toUtf8() : base);
+    }
+};
+
 }  // namespace testsupport
