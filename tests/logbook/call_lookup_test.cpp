@@ -7,6 +7,7 @@
 #include "logbook/map_geometry.h"
 #include "platform/exception_guard.h"
 #include "platform/map_view.h"
+#include "platform/quit_signals.h"
 #include "platform/widgets.h"
 #include "radio/radio_state.h"
 #include "support/form_fixture.h"
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using testsupport::EnvOverride;
 using testsupport::HttpFixture;
@@ -383,6 +385,19 @@ TEST_F(CallLookup, SessionTimeoutLogsInOnceAndClosesTheWindow) {
     EXPECT_EQ(Form4->SessionKey, "");
     EXPECT_FALSE(Form4->isVisible());
     EXPECT_TRUE(dialogs->exceptions.isEmpty());
+}
+
+// The close must not sit behind the service's 10 s time-out (the fixture's tear-down
+// forgets the quit).
+TEST_F(CallLookup, AQuitSignalEndsALookUpWaitingForASilentServer) {
+    server.respond = [](const HttpFixture::Request&) {
+        QTimer::singleShot(0, [] { platform::requestQuit(); });
+        return HttpFixture::Reply{200, "", "", {}, true};
+    };
+    Form3->LookupHamDb(QStringLiteral("W1AW"));
+    EXPECT_EQ(dialogs->messages, QStringList{"HamDB could not be reached: Stopped: the program is closing"});
+    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_EQ(server.requests.size(), 1);
 }
 
 // The second station gave no locator: nothing of the first may stay in the window or reach

@@ -44,6 +44,8 @@ public:
     explicit HttpFixture(Responder responder = {});
     // "http://127.0.0.1:<port>"
     QString base() const;
+    // Connections a client has opened and not yet closed.
+    int openConnections() const { return int(m_buffers.size()); }
     QList<Request> requests;
     Responder respond;
     // Bytes the server handed to the network, over all connections: what a client that
