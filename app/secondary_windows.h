@@ -217,6 +217,8 @@ public:
     // the header's drop-down sets, item by item.
     void setColumnFilter(int column, const QStringList& values);
     QStringList columnFilter(int column) const;
+    // Why the last fetch failed; empty after a fetch that worked.
+    QString fetchStatus() const;
 
     int FreqCol = 0, ModeCol = 0, Grid6Col = 0, ReferenceCol = 0;
     QLineEdit *PotaRefreshIntvlEdit = nullptr, *RefreshCountEdit = nullptr, *RawFreqEdit = nullptr;
@@ -236,6 +238,7 @@ private:
     bool m_filterOn = false;
     QHash<int, QStringList> m_filters;
     QTimer* m_saveWidthsTimer = nullptr;
+    QLabel* m_fetchStatus = nullptr;
 };
 
 // Timer ticks left until the next spot fetch.

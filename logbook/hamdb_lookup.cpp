@@ -22,10 +22,20 @@ const platform::HttpHeaders& hamDbHeaders() {
 void TForm3::LookupHamDb(const QString& call) {
     const QByteArray address =
         logbook::hamDbAddress(platform::serviceBase("VEXO_HAMDB_BASE", QString::fromLatin1(logbook::kHamDbRealBase)), call);
+    QByteArray reply;
+    try {
+        reply = platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode), logbook::kLookupReplyLimit,
+                                  hamDbHeaders());
+    } catch (const platform::WebRequestError& e) {
+        // Not the call's fault: saying "Bad call sign" here sends the operator hunting a typo.
+        platform::services().dialogs->showMessage(QStringLiteral("HamDB could not be reached: ") +
+                                                  QString::fromStdString(e.what()));
+        return;
+    }
     QHash<QString, QString> record;
     try {
-        record = logbook::parseHamDbReply(platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode), hamDbHeaders()));
-    } catch (const std::exception&) {
+        record = logbook::parseHamDbReply(reply);
+    } catch (const logbook::LookupReplyError&) {
         platform::services().dialogs->showMessage(QStringLiteral("Invalid JSON format - Bad call sign"));
         return;
     }

@@ -22,6 +22,8 @@ public:
 // The real services; VEXO_HAMDB_BASE and VEXO_QRZ_BASE replace them.
 inline constexpr char kHamDbRealBase[] = "https://api.hamdb.org";
 inline constexpr char kQrzRealBase[] = "https://xmldata.qrz.com";
+// A record is a few kilobytes; a reply past this is no record, and is refused as it arrives.
+inline constexpr qint64 kLookupReplyLimit = 1024 * 1024;
 
 // The text without blanks and control characters (codes up to 32) at either end.
 QString trimControlChars(const QString& text);

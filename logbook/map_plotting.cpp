@@ -38,6 +38,8 @@ void TForm1::wireMapHandlers() {
                    [this](const platform::GeoPoint& p) { TMSFNCMaps1MapMouseMove(p); });
     connectGuarded(TMSFNCMaps1, &platform::MapView::mapDblClick, this,
                    [this](const platform::GeoPoint& p) { TMSFNCMaps1MapDblClick(p); });
+    connectGuarded(TMSFNCMaps1, &platform::MapView::tilesUnavailable, this,
+                   [this](const QString& text) { WriteTrafficLogLine(LogSys, LogWarning, text); });
     connectGuarded(PlotDxButton, &QPushButton::clicked, this, [this] { PlotDxButtonClick(); });
     connectGuarded(ClrPlotsButton, &QPushButton::clicked, this, [this] { ClrPlotsButtonClick(); });
     connectGuarded(ReturnMapButton, &QPushButton::clicked, this, [this] { ReturnMapButtonClick(); });

@@ -44,5 +44,5 @@ void TForm1::SpotPotaActivator() {
     SpotPotaCheckbox->setChecked(false);
     platform::httpPost(QUrl(platform::serviceBase("VEXO_POTA_BASE", QStringLiteral("https://api.pota.app")) +
                             QStringLiteral("/spot")),
-                       body.toUtf8(), "application/json");
+                       body.toUtf8(), "application/json", pota::kSpotPostReplyLimit);
 }

@@ -6,11 +6,18 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 namespace pota {
+
+// A spot list of the busiest hour is a few hundred kilobytes; past this it is refused as it
+// arrives, so a broken or hostile server cannot stall the poll or fill the memory.
+inline constexpr qint64 kSpotListLimit = 16 * 1024 * 1024;
+// The service's answer to a posted spot is never read; it is still bounded.
+inline constexpr qint64 kSpotPostReplyLimit = 1024 * 1024;
 
 // The spots grid's columns, in order, headed by these member names.
 const QStringList& spotColumns();

@@ -2,6 +2,7 @@
 // frequency; a spot the user picks tunes the radio and fills the main window's log entry.
 #include "app/form1.h"
 #include "app/secondary_windows.h"
+#include "cat/traffic_log.h"
 #include "logbook/pota_spots.h"
 #include "panel/frequency_text.h"
 #include "platform/exception_guard.h"
@@ -77,6 +78,10 @@ TPotaSpotsForm::TPotaSpotsForm(QWidget* parent) : QDialog(parent) {
     Memo1->setAccessibleName(QStringLiteral("Memo1"));
     Memo1->setVisible(false);
     row->addWidget(Memo1);
+    m_fetchStatus = new QLabel(panel);
+    m_fetchStatus->setAccessibleName(QStringLiteral("Fetch status"));
+    m_fetchStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(m_fetchStatus, 1);
     RawFreqEdit = labelledEdit(QStringLiteral("RawFreqEdit"), panel, row);
     for (QLabel* l : panel->findChildren<QLabel*>())
         if (l->buddy() == RawFreqEdit) l->setVisible(false);
@@ -178,8 +183,8 @@ void TPotaSpotsForm::FetchSpots() {
     }
     try {
         const QByteArray reply = platform::httpGet(
-            spotListUrl(), {{"Accept", "application/json, text/plain; q=0.9, text/html;q=0.8,"},
-                            {"Accept-Charset", "utf-8, *;q=0.8"}});
+            spotListUrl(), pota::kSpotListLimit,
+            {{"Accept", "application/json, text/plain; q=0.9, text/html;q=0.8,"}, {"Accept-Charset", "utf-8, *;q=0.8"}});
         const std::vector<QStringList> spots = pota::parseSpotList(reply);
         const QSignalBlocker quiet(AdvStringGrid1);
         AdvStringGrid1->setHorizontalHeaderLabels(pota::spotColumns());
@@ -193,8 +198,13 @@ void TPotaSpotsForm::FetchSpots() {
                 AdvStringGrid1->setItem(r, c, item);
             }
         LinkGridToDataSourceBindSourceDB1AssignedValue();
-    } catch (const std::exception&) {
+        m_fetchStatus->clear();
+    } catch (const std::exception& e) {
         Memo1->appendPlainText(QStringLiteral("Failed REST Request"));
+        // An empty grid alone does not tell "no spots" from "no service".
+        const QString reason = QStringLiteral("POTA spots not fetched: ") + QString::fromStdString(e.what());
+        m_fetchStatus->setText(reason);
+        if (Form1) Form1->WriteTrafficLogLine(LogSys, LogWarning, reason);
     }
     Timer1->start();
 }
@@ -267,6 +277,8 @@ void TPotaSpotsForm::setColumnFilter(int column, const QStringList& values) {
 }
 
 QStringList TPotaSpotsForm::columnFilter(int column) const { return m_filters.value(column); }
+
+QString TPotaSpotsForm::fetchStatus() const { return m_fetchStatus->text(); }
 
 void TPotaSpotsForm::applyFilter() {
     for (int r = 0; r < AdvStringGrid1->rowCount(); ++r) {

@@ -28,7 +28,14 @@ namespace {
 
 QString qrzBase() { return platform::serviceBase("VEXO_QRZ_BASE", QString::fromLatin1(logbook::kQrzRealBase)); }
 
-QByteArray get(const QByteArray& address) { return platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode)); }
+// A failed request still leaves the look-up as an uncaught failure, now naming the service.
+QByteArray get(const QByteArray& address) {
+    try {
+        return platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode), logbook::kLookupReplyLimit);
+    } catch (const platform::WebRequestError& e) {
+        throw platform::WebRequestError("QRZ could not be reached: " + std::string(e.what()));
+    }
+}
 
 void tell(const QString& text) { platform::services().dialogs->showMessage(text); }
 

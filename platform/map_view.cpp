@@ -1,5 +1,6 @@
 #include "platform/map_view.h"
 
+#include "platform/web_request.h"
 #include "version.h"
 
 #include <QElapsedTimer>
@@ -80,6 +81,7 @@ MapView::~MapView() {
 void MapView::setTileSource(const MapTileSource& source) {
     m_source = source;
     m_failedAt.clear();
+    tilesLoaded();
     const int generation = ++m_generation;
     m_setupPending = !m_source.setupUrl.isEmpty();
     m_zoom = std::clamp(m_zoom, double(m_source.minZoom), double(m_source.maxZoom));
@@ -103,10 +105,14 @@ void MapView::setupFinished(QNetworkReply* reply, int generation) {
     reply->deleteLater();
     if (m_closing || generation != m_generation) return;
     m_setupPending = false;
-    // A refused key or an unreadable answer leaves the map without tiles; nothing is
-    // reported, as with a service that draws none.
-    if (reply->error() != QNetworkReply::NoError || !m_source.templateFromSetup) return;
+    if (!m_source.templateFromSetup) return;
+    // A refused key or an unreadable answer leaves the map without tiles.
+    if (reply->error() != QNetworkReply::NoError) {
+        tilesFailed(replyFailure(*reply));
+        return;
+    }
     m_source.urlTemplate = m_source.templateFromSetup(reply->readAll());
+    if (m_source.urlTemplate.isEmpty()) tilesFailed(QStringLiteral("the service named no tile address"));
     viewChanged();
 }
 
@@ -279,13 +285,47 @@ void MapView::tileFinished(QNetworkReply* reply) {
     QImage image;
     if (reply->error() == QNetworkReply::NoError) image.loadFromData(reply->readAll());
     if (image.isNull()) {
-        // Nothing is reported: a service refused or unreachable leaves the background.
         m_failedAt.insert(url, monotonicMs());
+        const QString reason = replyFailure(*reply);
+        tilesFailed(reason.isEmpty() ? QStringLiteral("the tile server sent no image") : reason);
         return;
     }
     const qsizetype kib = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
     m_tiles.insert(url, new QImage(std::move(image)), kib);
+    tilesLoaded();
     update();
+}
+
+// One outage is one report, however many tiles fail in it: offline, every tile of every
+// view would fail again.
+void MapView::tilesFailed(const QString& reason) {
+    if (!m_tileFailure.isEmpty()) return;
+    m_tileFailure = reason;
+    update();
+    reportFailureIfShown();
+}
+
+void MapView::tilesLoaded() {
+    if (m_tileFailure.isEmpty()) return;
+    m_tileFailure.clear();
+    m_failureReported = false;
+    update();
+}
+
+// A map nobody looks at has nothing to say yet; it says it when it comes on screen.
+void MapView::reportFailureIfShown() {
+    if (m_failureReported || m_tileFailure.isEmpty() || !isVisible()) return;
+    m_failureReported = true;
+    emit tilesUnavailable(tileFailureText());
+}
+
+QString MapView::tileFailureText() const {
+    return m_tileFailure.isEmpty() ? QString() : QStringLiteral("Map tiles cannot be loaded: ") + m_tileFailure;
+}
+
+void MapView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    reportFailureIfShown();
 }
 
 void MapView::paintEvent(QPaintEvent*) {
@@ -331,6 +371,18 @@ void MapView::paintEvent(QPaintEvent*) {
         p.drawPath(pin);
         p.setBrush(Qt::white);
         p.drawEllipse(QPointF(tip.x(), tip.y() - 16), 3, 3);
+    }
+
+    if (!m_tileFailure.isEmpty()) {
+        // Over the top edge, where it hides the fewest plots.
+        const QString text = tileFailureText();
+        const QFontMetrics fm(font());
+        const int w = std::min(width() - 8, fm.horizontalAdvance(text) + 16);
+        const QRect box((width() - w) / 2, 6, w, fm.height() + 10);
+        p.setPen(QColor(0x80, 0x10, 0x10));
+        p.setBrush(QColor(255, 255, 255, 220));
+        p.drawRect(box);
+        p.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, w - 16));
     }
 
     if (!m_source.attribution.isEmpty()) {

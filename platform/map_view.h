@@ -86,6 +86,9 @@ public:
     GeoPoint coordinateAt(const QPointF& widgetPos) const;
     // The widget point of a map position.
     QPointF pointOf(const GeoPoint& p) const;
+    // What the map says over its background while its tiles cannot be loaded: the first
+    // failure since tiles last loaded or the service changed. Empty while tiles load.
+    QString tileFailureText() const;
     // Nothing is on its way: no tile or setup request unanswered, none about to be sent.
     bool isIdle() const { return m_pending.isEmpty() && !m_setupPending && !m_tilesScheduled; }
     // The tile address after VEXO_MAP_TILE_BASE (scheme, host and port) is applied.
@@ -98,6 +101,8 @@ signals:
     void zoomLevelReported(double level);
     void mapMouseMove(platform::GeoPoint position);
     void mapDblClick(platform::GeoPoint position);
+    // Once per failure (not per tile), when the map is on screen: the text it draws.
+    void tilesUnavailable(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -108,6 +113,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     bool event(QEvent*) override;
+    void showEvent(QShowEvent*) override;
 
 private:
     struct Viewport {
@@ -124,6 +130,9 @@ private:
     void setupFinished(QNetworkReply* reply, int generation);
     QNetworkRequest makeRequest(const QString& url) const;
     int markerAt(const QPointF& pos) const;
+    void tilesFailed(const QString& reason);
+    void tilesLoaded();
+    void reportFailureIfShown();
 
     MapTileSource m_source;
     GeoPoint m_center{40.689247, -74.044502};
@@ -140,6 +149,8 @@ private:
     QCache<QString, QImage> m_tiles;
     QSet<QString> m_pending;
     QHash<QString, qint64> m_failedAt;  // when a tile last failed, on a monotonic clock
+    QString m_tileFailure;               // the reason, while no tile loads
+    bool m_failureReported = false;
     bool m_dragging = false;
     QPointF m_dragLast;
 };

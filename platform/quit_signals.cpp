@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -19,6 +20,7 @@ namespace {
 bool g_requested = false;
 bool g_loopRunning = false;
 std::function<void()> g_handler;
+std::vector<const AbortOnQuit*> g_waits;
 
 // A box waits for its OK in a loop of its own; ending it lets the code that showed it go on,
 // as if the user had pressed OK.
@@ -39,6 +41,9 @@ void runHandlerWhenBackInTheLoop() {
 
 void onSignal() {
     g_requested = true;
+    // Newest first: a wait started inside another ends before the one it interrupted.
+    // An abort only asks its wait to end; nothing unwinds until this returns.
+    for (auto it = g_waits.rbegin(); it != g_waits.rend(); ++it) (*it)->abort();
     closeOpenBoxes();
     if (g_loopRunning) QTimer::singleShot(0, qApp, runHandlerWhenBackInTheLoop);
 }
@@ -75,6 +80,10 @@ void onQuitSignal(std::function<void()> handler) {
     g_handler = std::move(handler);
 #endif
 }
+
+AbortOnQuit::AbortOnQuit(std::function<void()> abort) : m_abort(std::move(abort)) { g_waits.push_back(this); }
+
+AbortOnQuit::~AbortOnQuit() { std::erase(g_waits, this); }
 
 void messageLoopRunning() {
     g_loopRunning = true;

@@ -18,6 +18,20 @@ void messageLoopRunning();
 // True once a quit signal has arrived: the start-up stops at its next step and no new
 // message box is shown.
 bool quitRequested();
+// While one lives, a quit signal runs its `abort` at once, before anything else: a wait
+// that the close must not sit behind (a web request) ends there, wherever it waits.
+class AbortOnQuit {
+public:
+    explicit AbortOnQuit(std::function<void()> abort);
+    ~AbortOnQuit();
+    AbortOnQuit(const AbortOnQuit&) = delete;
+    AbortOnQuit& operator=(const AbortOnQuit&) = delete;
+    void abort() const { m_abort(); }
+
+private:
+    std::function<void()> m_abort;
+};
+
 // What a signal does, for a test that cannot send one to itself; clearQuitRequest undoes it.
 void requestQuit();
 void clearQuitRequest();

@@ -1,5 +1,7 @@
 #include "platform/web_request.h"
 
+#include "platform/quit_signals.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,59 +13,152 @@ namespace platform {
 
 namespace {
 
-QByteArray perform(const QUrl& url, const QByteArray* postBody, const QByteArray& contentType,
-                   const HttpHeaders& headers, int timeoutMs) {
-    QNetworkRequest request(url);
-    // Qt's default too, but a downgrade from https to http must never happen here.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-    if (postBody) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+// Bytes Qt holds for a reply before we have taken them: with this bound the network is
+// read no faster than the size check sees it.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
 
+QString shown(const QUrl& url) {
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+bool followedRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The same scheme, or from http up to https; never down, never to another protocol.
+bool redirectAllowed(const QUrl& from, const QUrl& to) {
+    const QString a = from.scheme().toLower(), b = to.scheme().toLower();
+    return a == b || (a == QLatin1String("http") && b == QLatin1String("https"));
+}
+
+enum class Stop { None, TimedOut, TooLarge, Quit };
+
+QByteArray perform(QUrl url, const QByteArray* postBody, const QByteArray& contentType, const HttpHeaders& headers,
+                   qint64 maxReplyBytes, int timeoutMs) {
+    if (quitRequested()) throw WebRequestError("Not sent: the program is closing");
     QNetworkAccessManager manager;
-    // sslErrors is deliberately left unconnected: an unverified certificate fails the request.
-    std::unique_ptr<QNetworkReply> reply(postBody ? manager.post(request, *postBody) : manager.get(request));
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, reply.get(), [&] {
-        timedOut = true;
-        reply->abort();
-    });
+    Stop stop = Stop::None;
+    QNetworkReply* current = nullptr;
+    const auto stopWith = [&](Stop why) {
+        if (stop == Stop::None) stop = why;
+        if (current) current->abort();
+    };
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] { stopWith(Stop::TimedOut); });
+    const AbortOnQuit onQuit([&] { stopWith(Stop::Quit); });
     timer.start(timeoutMs);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
 
-    const QString where = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
-    if (timedOut)
-        throw WebRequestError(QStringLiteral("No answer from %1 within %2 s").arg(where).arg(timeoutMs / 1000.0)
-                                  .toStdString());
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-        QString reason = reply->errorString();
-        if (status != 0 && !reason.contains(QString::number(status)))
-            reason = QStringLiteral("HTTP %1: %2").arg(status).arg(reason);
-        throw WebRequestError(reason.toStdString());
+    bool post = postBody != nullptr;
+    // Redirects are followed here rather than by Qt: Qt's own following can send the
+    // first request a second time while its connection is still open, which would repeat
+    // a query that the service counts, or a post.
+    for (int redirects = 0;; ++redirects) {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+        if (post) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+
+        QByteArray body;
+        // sslErrors is deliberately left unconnected: an unverified certificate fails the request.
+        std::unique_ptr<QNetworkReply> reply(post ? manager.post(request, *postBody) : manager.get(request));
+        current = reply.get();
+        reply->setReadBufferSize(kReadBufferBytes);
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
+            bool known = false;
+            const qint64 announced = current->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && announced > maxReplyBytes) stopWith(Stop::TooLarge);
+        });
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
+            body += current->readAll();
+            if (body.size() > maxReplyBytes) stopWith(Stop::TooLarge);
+        });
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        current = nullptr;
+        if (stop == Stop::None) {
+            body += reply->readAll();
+            if (body.size() > maxReplyBytes) stop = Stop::TooLarge;
+        }
+
+        switch (stop) {
+        case Stop::TimedOut:
+            throw WebRequestError(QStringLiteral("No answer from %1 within %2 s")
+                                      .arg(shown(url))
+                                      .arg(timeoutMs / 1000.0)
+                                      .toStdString());
+        case Stop::TooLarge:
+            throw WebRequestError(QStringLiteral("The reply from %1 is larger than %2, refused")
+                                      .arg(shown(url), sizeText(maxReplyBytes))
+                                      .toStdString());
+        case Stop::Quit: throw WebRequestError("Stopped: the program is closing");
+        case Stop::None: break;
+        }
+        if (reply->error() != QNetworkReply::NoError) throw WebRequestError(replyFailure(*reply).toStdString());
+
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray location = reply->rawHeader("Location");
+        if (followedRedirect(status) && !location.isEmpty()) {
+            const QUrl target = url.resolved(QUrl::fromEncoded(location));
+            if (!target.isValid() || !redirectAllowed(url, target))
+                throw WebRequestError(QStringLiteral("Redirect from %1 to %2 refused")
+                                          .arg(shown(url), shown(target))
+                                          .toStdString());
+            if (redirects >= kMaxRedirects)
+                throw WebRequestError(QStringLiteral("More than %1 redirects from %2").arg(kMaxRedirects).arg(shown(url))
+                                          .toStdString());
+            // As browsers do: only 307 and 308 repeat a post; the others fetch the target.
+            if (status != 307 && status != 308) post = false;
+            url = target;
+            continue;
+        }
+        // A 3xx that cannot be followed (no Location, 300, 304) is no answer either.
+        if (status >= 300)
+            throw WebRequestError(QStringLiteral("HTTP %1 %2 from %3")
+                                      .arg(status)
+                                      .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                                           shown(url))
+                                      .toStdString());
+        return body;
     }
-    // A 3xx that was not followed (no Location) is no answer either.
-    if (status >= 300)
-        throw WebRequestError(QStringLiteral("HTTP %1 %2 from %3")
-                                  .arg(status)
-                                  .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), where)
-                                  .toStdString());
-    return reply->readAll();
 }
 
 }  // namespace
 
-QByteArray httpGet(const QUrl& url, const HttpHeaders& headers, int timeoutMs) {
-    return perform(url, nullptr, {}, headers, timeoutMs);
+QByteArray httpGet(const QUrl& url, qint64 maxReplyBytes, const HttpHeaders& headers, int timeoutMs) {
+    return perform(url, nullptr, {}, headers, maxReplyBytes, timeoutMs);
 }
 
-QByteArray httpPost(const QUrl& url, const QByteArray& body, const QByteArray& contentType,
+QByteArray httpPost(const QUrl& url, const QByteArray& body, const QByteArray& contentType, qint64 maxReplyBytes,
                     const HttpHeaders& headers, int timeoutMs) {
-    return perform(url, &body, contentType, headers, timeoutMs);
+    return perform(url, &body, contentType, headers, maxReplyBytes, timeoutMs);
+}
+
+QString replyFailure(const QNetworkReply& reply) {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400)
+        return QStringLiteral("HTTP %1 %2")
+            .arg(status)
+            .arg(reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+            .trimmed();
+    switch (reply.error()) {
+    case QNetworkReply::NoError: return {};
+    // Only a transfer time-out cancels a reply that its owner did not abort itself.
+    case QNetworkReply::OperationCanceledError: return QStringLiteral("No answer from %1 in time").arg(shown(reply.url()));
+    default: break;
+    }
+    // Qt's text may name the whole address; the query stays out of it.
+    QString text = reply.errorString();
+    const QUrl& url = reply.url();
+    for (const QString& spelling : {url.toString(QUrl::FullyEncoded), url.toString(), url.toDisplayString()})
+        if (!spelling.isEmpty()) text.replace(spelling, shown(url));
+    return text;
+}
+
+QString sizeText(qint64 bytes) {
+    constexpr qint64 mb = 1024 * 1024;
+    return bytes > 0 && bytes % mb == 0 ? QStringLiteral("%1 MB").arg(bytes / mb) : QStringLiteral("%1 bytes").arg(bytes);
 }
 
 QString serviceBase(const char* environmentName, const QString& realBase) {

@@ -1,4 +1,5 @@
 // The program as a process: started, asked to quit by the system, and what it leaves.
+#include "support/http_fixture.h"
 #include "support/pty.h"
 
 #include <QDir>
@@ -7,12 +8,14 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <cstring>
 
 using namespace std::chrono_literals;
+using testsupport::HttpFixture;
 using testsupport::PtyPair;
 
 namespace {
@@ -32,6 +35,7 @@ public:
         for (const auto& [key, value] : values) s.setValue(key, value);
     }
     QVariant stored(const QString& key) const { return QSettings(settingsPath(), QSettings::IniFormat).value(key); }
+    void setEnv(const QString& name, const QString& value) { m_env.insert(name, value); }
     bool start() {
         m_process.setProcessEnvironment(m_env);
         m_process.setWorkingDirectory(m_home.path());
@@ -39,8 +43,8 @@ public:
         return m_process.waitForStarted(5000);
     }
     void signal(int sig) { ::kill(pid_t(m_process.processId()), sig); }
-    bool endedNormally() {
-        return m_process.waitForFinished(20000) && m_process.exitStatus() == QProcess::NormalExit &&
+    bool endedNormally(int withinMs = 20000) {
+        return m_process.waitForFinished(withinMs) && m_process.exitStatus() == QProcess::NormalExit &&
                m_process.exitCode() == 0;
     }
 
@@ -57,6 +61,22 @@ bool readUntil(PtyPair& radio, QByteArray& seen, const QByteArray& wanted, qsize
     t.start();
     while (seen.indexOf(wanted, from) < 0 && t.elapsed() < 15000) seen += radio.readAtLeast(1, 200ms);
     return seen.indexOf(wanted, from) >= 0;
+}
+
+// Started with only the radio port stored; true once its power-on is on the wire.
+bool startOnRadio(Program& program, PtyPair& radio, QByteArray& seen) {
+    program.store({{"Radio_Serial/SerCommPort", radio.slavePath()}, {"Radio_Serial/SerCommBaudrate", 10}});
+    return program.start() && readUntil(radio, seen, "PS1;PS1;PS1;");
+}
+
+// After a quit signal sent when `signalled` bytes had been seen: one "TX0;" reached the
+// radio and the settings were saved.
+void expectUnkeyedOnceAndSaved(const Program& program, PtyPair& radio, QByteArray& seen, qsizetype signalled) {
+    ASSERT_TRUE(readUntil(radio, seen, "TX0;", signalled));
+    seen += radio.readFor(20ms);  // anything still buffered once the program is gone
+    EXPECT_EQ(seen.mid(signalled).count("TX0;"), 1) << seen.mid(signalled).constData();
+    EXPECT_EQ(program.stored("Radio_Serial/SerCommPort").toString(), radio.slavePath());
+    EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the settings were saved";
 }
 
 }  // namespace
@@ -97,10 +117,8 @@ TEST(Process, EveryQuitSignalUnkeysATransmittingRadioBeforeItsPortClosesAndSaves
         SCOPED_TRACE(strsignal(sig));
         PtyPair radio;
         Program program;
-        program.store({{"Radio_Serial/SerCommPort", radio.slavePath()}, {"Radio_Serial/SerCommBaudrate", 10}});
-        ASSERT_TRUE(program.start());
         QByteArray seen;
-        ASSERT_TRUE(readUntil(radio, seen, "PS1;PS1;PS1;"));
+        ASSERT_TRUE(startOnRadio(program, radio, seen));
         // Only the radio port is open, and the radio says it transmits.
         const qsizetype keyed = seen.size();
         radio.write("TX1;");
@@ -108,11 +126,7 @@ TEST(Process, EveryQuitSignalUnkeysATransmittingRadioBeforeItsPortClosesAndSaves
         const qsizetype signalled = seen.size();
         program.signal(sig);
         EXPECT_TRUE(program.endedNormally());
-        ASSERT_TRUE(readUntil(radio, seen, "TX0;", signalled));
-        seen += radio.readFor(20ms);  // anything still buffered once the program is gone
-        EXPECT_EQ(seen.mid(signalled).count("TX0;"), 1) << seen.mid(signalled).constData();
-        EXPECT_EQ(program.stored("Radio_Serial/SerCommPort").toString(), radio.slavePath());
-        EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the settings were saved";
+        expectUnkeyedOnceAndSaved(program, radio, seen, signalled);
     }
 }
 
@@ -140,4 +154,26 @@ TEST(Process, AQuitSignalEndsAStartUpHeldByAMessageBox) {
     EXPECT_EQ(program.stored("Radio_Serial/SerCommPort").toString(), radio.slavePath());
     EXPECT_EQ(program.stored("EXT_Serial/ExtSerCommPort").toString(), "/nonexistent/ttyEXT");
     EXPECT_EQ(program.stored("DimmerSettings/DimmerValue").toString(), "DA00;");
+}
+
+// The spot list is fetched a second after the start, waiting up to 10 s for its server. A
+// quit signal must not sit behind that wait: the radio is unkeyed and the program gone well
+// before the server could have been given up on.
+TEST(Process, AQuitSignalEndsAWaitForASilentServerAndUnkeysAtOnce) {
+    HttpFixture silent([](const HttpFixture::Request&) { return HttpFixture::Reply{200, "", "", {}, true}; });
+    PtyPair radio;
+    Program program;
+    program.setEnv("VEXO_POTA_BASE", silent.base());
+    QByteArray seen;
+    ASSERT_TRUE(startOnRadio(program, radio, seen));
+    const qsizetype keyed = seen.size();
+    radio.write("TX1;");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !silent.requests.isEmpty(); }, 15000)) << "the fetch began";
+    // Handled while the fetch waits: serial events go on during a request.
+    ASSERT_TRUE(readUntil(radio, seen, "AC;", keyed)) << "the TX reply was handled";
+    ASSERT_EQ(silent.openConnections(), 1) << "still waiting for the server";
+    const qsizetype signalled = seen.size();
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endedNormally(5000)) << "the close waited for the server";
+    expectUnkeyedOnceAndSaved(program, radio, seen, signalled);
 }

@@ -7,6 +7,7 @@
 #include "logbook/map_geometry.h"
 #include "platform/exception_guard.h"
 #include "platform/map_view.h"
+#include "platform/quit_signals.h"
 #include "platform/widgets.h"
 #include "radio/radio_state.h"
 #include "support/form_fixture.h"
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using testsupport::EnvOverride;
 using testsupport::HttpFixture;
@@ -49,13 +51,15 @@ QByteArray qrzKey(const QByteArray& key) {
 
 QByteArray qrzError(const QByteArray& text) { return qrzSession("<Error>" + text + "</Error>"); }
 
+// A null grid leaves the element out, as for a station that gave none.
 QByteArray qrzCallsign(const QByteArray& call, const QByteArray& grid) {
     return R"(<?xml version="1.0" encoding="utf-8" ?>
 <QRZDatabase version="1.34" xmlns="http://xmldata.qrz.com">
   <Callsign>
     <call>)" + call + R"(</call><fname>Hiram</fname><name>Maxim</name><addr1>225 Main St</addr1>
     <addr2>Newington</addr2><state>CT</state><zip>06111</zip><country>United States</country>
-    <grid>)" + grid + R"(</grid><land>USA</land><url>https://example.org/db/)" + call + R"(</url><class>E</class>
+    )" + (grid.isNull() ? QByteArray() : "<grid>" + grid + "</grid>") +
+           R"(<land>USA</land><url>https://example.org/db/)" + call + R"(</url><class>E</class>
   </Callsign>
   <Session><Key>KEY1</Key><Count>18</Count></Session>
 </QRZDatabase>)";
@@ -151,24 +155,33 @@ TEST_F(CallLookup, HamDbFoundFillsAndShowsTheWindowWithAzimuthAndDistance) {
 }
 
 TEST_F(CallLookup, HamDbRefusalsGiveOneMessageAndNoWindow) {
-    struct Case {
-        const char* name;
-        HttpFixture::Reply reply;
-        const char* message;
-    } cases[] = {
+    const QString address = server.base() + "/v1/XX1XX/json/hamdb";
+    const QString unreachable = QStringLiteral("HamDB could not be reached: ");
+    const testsupport::RequestFailure cases[] = {
         {"not found", HttpFixture::json(hamDbRecord("NOT_FOUND", "NOT_FOUND", "NOT_FOUND")), "HamDB Callsign not found!"},
+        // A reply that arrived but is no record: the call is the likely cause.
         {"html page", {200, "text/html", "<html><body>Service unavailable</body></html>", {}, false},
          "Invalid JSON format - Bad call sign"},
-        {"server error", {500, "application/json", "{}", {}, false}, "Invalid JSON format - Bad call sign"},
+        {"JSON without the record", HttpFixture::json(R"({"hamdb":{"messages":{"status":"OK"}}})"),
+         "Invalid JSON format - Bad call sign"},
+        // No reply to read: the service is named with the reason, not the call.
+        {"server error", {500, "application/json", "{}", {}, false}, unreachable + "HTTP 500 Internal Server Error"},
+        {"redirect to a file", {302, "text/plain", "", {{"Location", "file:///etc/passwd"}}, false},
+         unreachable + "Redirect from " + address + " to file:///etc/passwd refused"},
+        {"over 1 MB", HttpFixture::json(hamDbRecord("XX1XX", "FN31pr").leftJustified(1024 * 1024 + 1, ' ')),
+         unreachable + "The reply from " + address + " is larger than 1 MB, refused"},
+        {"offline", {}, unreachable + "Connection refused", testsupport::kNobodyListens},
     };
     Form3->StatusBar1->setPanelText(1, QStringLiteral("before"));
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         dialogs->messages.clear();
         server.respond = [&](const HttpFixture::Request&) { return c.reply; };
+        const EnvOverride base = c.pointAt("VEXO_HAMDB_BASE", server);
         Form3->LookupHamDb(QStringLiteral("XX1XX"));
-        EXPECT_EQ(dialogs->messages, QStringList{c.message}) << c.name;
-        EXPECT_FALSE(Form3->isVisible()) << c.name;
-        EXPECT_EQ(panel(Form3, 1), "before") << c.name;
+        EXPECT_EQ(dialogs->messages, QStringList{c.said});
+        EXPECT_FALSE(Form3->isVisible());
+        EXPECT_EQ(panel(Form3, 1), "before");
     }
     // Closing after a NOT_FOUND never copies it into the entry.
     form->StationCallEdit->setText(QStringLiteral("XX1XX"));
@@ -308,14 +321,25 @@ TEST_F(CallLookup, QrzServiceErrorsAndBrokenReplies) {
         EXPECT_EQ(server.requests[1].query().value("s"), "");
     }
 
-    // A reply that is no XML, and a failed request, raise out of the look-up.
-    for (const HttpFixture::Reply& bad : {HttpFixture::xml("<QRZDatabase><Session><Key>K</Session>"),
-                                          HttpFixture::Reply{500, "text/html", "oops", {}, false}}) {
+    // A reply that is no XML, and a failed request, raise out of the look-up; a failed
+    // request names the service and why.
+    const QString query = server.base() + "/xml/current/";
+    const testsupport::RequestFailure failures[] = {
+        {"no XML", HttpFixture::xml("<QRZDatabase><Session><Key>K</Session>"), "Not an XML reply: "},
+        {"server error", {500, "text/html", "oops", {}, false}, "QRZ could not be reached: HTTP 500 Internal Server Error"},
+        {"over 1 MB", HttpFixture::xml(qrzCallsign("W1AW", "FN31").leftJustified(1024 * 1024 + 1, ' ')),
+         "QRZ could not be reached: The reply from " + query + " is larger than 1 MB, refused"},
+        {"offline", {}, "QRZ could not be reached: Connection refused", testsupport::kNobodyListens},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
         Form4->SessionKey = QStringLiteral("KEY1");
-        server.respond = [&](const HttpFixture::Request&) { return bad; };
+        server.respond = [&](const HttpFixture::Request&) { return f.reply; };
+        const EnvOverride base = f.pointAt("VEXO_QRZ_BASE", server);
         dialogs->exceptions.clear();
         platform::guarded([&] { Form4->LookupQrz(QStringLiteral("W1AW")); });
-        EXPECT_EQ(dialogs->exceptions.size(), 1);
+        ASSERT_EQ(dialogs->exceptions.size(), 1);
+        EXPECT_TRUE(dialogs->exceptions[0].startsWith(f.said)) << dialogs->exceptions[0].toStdString();
         EXPECT_FALSE(Form4->isVisible());
     }
     // A first element that is neither Callsign nor Session is no answer.
@@ -360,6 +384,63 @@ TEST_F(CallLookup, SessionTimeoutLogsInOnceAndClosesTheWindow) {
     EXPECT_TRUE(server.requests[1].query().contains("username"));
     EXPECT_EQ(Form4->SessionKey, "");
     EXPECT_FALSE(Form4->isVisible());
+    EXPECT_TRUE(dialogs->exceptions.isEmpty());
+}
+
+// The close must not sit behind the service's 10 s time-out (the fixture's tear-down
+// forgets the quit).
+TEST_F(CallLookup, AQuitSignalEndsALookUpWaitingForASilentServer) {
+    server.respond = [](const HttpFixture::Request&) {
+        QTimer::singleShot(0, [] { platform::requestQuit(); });
+        return HttpFixture::Reply{200, "", "", {}, true};
+    };
+    Form3->LookupHamDb(QStringLiteral("W1AW"));
+    EXPECT_EQ(dialogs->messages, QStringList{"HamDB could not be reached: Stopped: the program is closing"});
+    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_EQ(server.requests.size(), 1);
+}
+
+// The second station gave no locator: nothing of the first may stay in the window or reach
+// the entry, in either window.
+TEST_F(CallLookup, ASecondLookUpWithoutALocatorKeepsNothingOfTheFirst) {
+    const auto home = locatorPosition("FN31pr"), first = locatorPosition("JO62qm");
+    server.respond = [](const HttpFixture::Request& r) {
+        if (r.query().contains("username")) return HttpFixture::xml(qrzKey("KEY1"));
+        if (r.rawPath.startsWith("/v1/"))
+            return HttpFixture::json(r.pathSegments().value(2) == "W1AW"
+                                         ? hamDbRecord("W1AW", "JO62qm")
+                                         : QByteArray(R"({"hamdb":{"callsign":{"call":"K1ABC"}}})"));
+        const QString call = r.query().value("callsign");
+        return HttpFixture::xml(qrzCallsign(call.toUtf8(), call == "W1AW" ? QByteArray("JO62qm") : QByteArray()));
+    };
+    for (QDialog* w : {static_cast<QDialog*>(Form4), static_cast<QDialog*>(Form3)}) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        QLineEdit* grid = w == Form4 ? Form4->GridEdit : Form3->GridEdit;
+        const auto lookUp = [&](const char* call) {
+            if (w == Form4)
+                Form4->LookupQrz(QString::fromLatin1(call));
+            else
+                Form3->LookupHamDb(QString::fromLatin1(call));
+        };
+        lookUp("W1AW");
+        ASSERT_EQ(grid->text(), "JO62qm");
+        ASSERT_EQ(panel(w, 1), logbook::azimuthPanelText(CoordinateBearing(*home, *first)));
+
+        lookUp("K1ABC");
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(grid->text(), "");
+        EXPECT_EQ(panel(w, 1), "Azimuth: Not enough info");
+        EXPECT_EQ(panel(w, 2), "Dist: Not enough info");
+        form->StationCallEdit->setText(QStringLiteral("K1ABC"));
+        form->DxGridEdit->clear();
+        if (w == Form4)
+            Form4->CloseFormButton->click();
+        else
+            Form3->CloseFormButton->click();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(form->DxGridEdit->text(), "") << "the first station's locator is not the contact's";
+    }
+    EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_TRUE(dialogs->exceptions.isEmpty());
 }
 
@@ -483,11 +564,15 @@ TEST_F(CallLookup, ClickingALogBookCell) {
     EXPECT_EQ(form->StationCallEdit->text(), "N0CALL") << "the title row does nothing";
     EXPECT_TRUE(server.requests.isEmpty());
 
+    // The plot starts at the row's own "My Grid", not at today's: FN31pr to JO62qm is 47.1
+    // degrees and 3873.4 mi on the 6378137 m sphere (worked out apart from the program).
+    form->LogbookGridEdit->setText(QStringLiteral("IO91wm"));
     emit form->LogGrid->cellClicked(1, 3);
     EXPECT_EQ(form->StationCallEdit->text(), "");
     EXPECT_EQ(form->RstSentEdit->text(), "59");
     ASSERT_EQ(form->TMSFNCMaps1->markers().size(), 1u);
-    EXPECT_TRUE(form->PlotStatusEdit->text().contains("DL1AB"));
+    EXPECT_EQ(form->PlotStatusEdit->text(), "DL1AB - Az:  47  Dist:   3873 mi");
+    EXPECT_EQ(form->TMSFNCMaps1->markers()[0].Title, "\rDL1AB  --  \rAz:  47\rDist:   3873 mi");
 
     enterSomething();
     form->LogGridClickCell(2, 3);  // an empty locator cell

@@ -139,6 +139,27 @@ TEST_F(MapTabTest, PickingAServiceSetsItWithItsKeyThenZoomsHalfALevelOutFromBefo
     EXPECT_FALSE(form->MapServiceCombo->isEditable());
 }
 
+// Offline at start: the Maps tab says why it is grey, and the traffic log has it once.
+TEST_F(MapTabTest, TilesThatCannotBeLoadedAreOneWarningInTheTrafficLog) {
+    const TileBaseOverride offline(testsupport::kNobodyListens);
+    const auto tileLines = [&] {
+        QStringList out;
+        for (const QString& line : logLines())
+            if (line.contains("Map tiles")) out << line.mid(line.indexOf(" VEXO "));
+        return out;
+    };
+    start(QStringLiteral("FN31pr"));
+    settle();
+    EXPECT_TRUE(tileLines().isEmpty()) << "said when the map is on screen";
+    showMaps();
+    EXPECT_EQ(tileLines(), QStringList{" VEXO  ** SYS  | Map tiles cannot be loaded: Connection refused"});
+    EXPECT_EQ(map()->tileFailureText(), "Map tiles cannot be loaded: Connection refused");
+    form->PlotContact(QStringLiteral("FN31pr"), QStringLiteral("JN58"), QStringLiteral("20M"), QStringLiteral("DL1ABC"));
+    map()->SetCenterCoordinate(-33.9, 151.2);
+    settle();
+    EXPECT_EQ(tileLines().size(), 1) << "not once per tile";
+}
+
 TEST_F(MapTabTest, AZoomAnswerOfSevenGivesSixAndAHalf) {
     start(QStringLiteral("FN31"));
     form->TMSFNCMaps1GetZoomLevel(7);

@@ -192,30 +192,47 @@ TEST_F(PotaSpots, TheFirstTickFetchesThenEveryIntervalPlusOneTicks) {
     EXPECT_EQ(spots->RefreshCountEdit->text(), "5");
 }
 
-TEST_F(PotaSpots, FailedFetchesLeaveTheGridEmptyAndTheCountdownGoingOn) {
+TEST_F(PotaSpots, FailedFetchesSayWhyAndLeaveTheGridEmptyAndTheCountdownGoingOn) {
     tick();
     ASSERT_EQ(grid()->rowCount(), 3);
-    const std::pair<const char*, HttpFixture::Reply> replies[] = {
-        {"invalid JSON", HttpFixture::json("[{\"activator\":")},
-        {"a server error", {500, "text/plain", "oops", {}, false}},
+    const QString address = server.base() + "/spot/activator";
+    const testsupport::RequestFailure failures[] = {
+        {"invalid JSON", HttpFixture::json("[{\"activator\":"), "The spot list is no JSON: "},
+        {"not a list", HttpFixture::json("{\"error\":\"rate limited\"}"), "The spot list is no JSON array"},
+        {"a server error", {500, "text/plain", "oops", {}, false}, "HTTP 500 Internal Server Error"},
+        // A list past 16 MB is refused as it arrives.
+        {"over 16 MB", HttpFixture::json("[" + QByteArray(16 * 1024 * 1024, ' ') + "]"),
+         "The reply from " + address + " is larger than 16 MB, refused"},
+        {"offline", {}, "Connection refused", testsupport::kNobodyListens},
     };
-    for (const auto& [name, r] : replies) {
-        SCOPED_TRACE(name);
-        reply = r;
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        reply = f.reply;
+        const EnvOverride pointed = f.pointAt("VEXO_POTA_BASE", server);
         spots->Memo1->clear();
+        clearLog();
         PotaFetchCountdown = 0;
         tick();
         EXPECT_EQ(spots->Memo1->toPlainText(), "Failed REST Request");
+        const QString said = "POTA spots not fetched: " + f.said;
+        EXPECT_TRUE(spots->fetchStatus().startsWith(said)) << spots->fetchStatus().toStdString();
+        ASSERT_EQ(logTexts().size(), 1);
+        EXPECT_EQ(logTexts()[0], "SYS |" + spots->fetchStatus());
+        EXPECT_TRUE(logLines()[0].contains(" ** SYS ")) << "a warning";
         EXPECT_EQ(grid()->rowCount(), 0);
         EXPECT_EQ(headers(), QStringList(12, QString())) << "the header row is cleared too";
         EXPECT_EQ(spots->RefreshCountEdit->text(), "300");
         EXPECT_TRUE(spots->FetchSpotsTimer->isActive());
     }
+    // The next good fetch, even of no spots, clears the word.
     reply = HttpFixture::json("[]");
     spots->Memo1->clear();
+    clearLog();
     PotaFetchCountdown = 0;
     tick();
     EXPECT_EQ(spots->Memo1->toPlainText(), "");
+    EXPECT_EQ(spots->fetchStatus(), "");
+    EXPECT_TRUE(logTexts().isEmpty());
     EXPECT_EQ(grid()->rowCount(), 0);
     EXPECT_EQ(headers(), pota::spotColumns());
     EXPECT_TRUE(dialogs->exceptions.isEmpty());

@@ -14,6 +14,7 @@
 
 using platform::GeoPoint;
 using platform::MapView;
+using testsupport::HttpFixture;
 using testsupport::TileBaseOverride;
 using testsupport::TileServer;
 
@@ -203,4 +204,91 @@ TEST_F(MapViewTest, DraggingPansAndTheWheelZoomsByHalfLevels) {
                    Qt::NoScrollPhase, false);
     QApplication::sendEvent(v.get(), &up);
     EXPECT_EQ(v->zoomLevel(), 4.5);
+}
+
+// Offline, or refused by the service: one sentence on the map and one report, however many
+// tiles fail, and never the key that rides in the tile address.
+TEST_F(MapViewTest, TilesThatCannotBeLoadedAreSaidOnceOnTheMap) {
+    HttpFixture refusing([](const HttpFixture::Request& r) {
+        if (r.target.startsWith("/session")) return HttpFixture::json(R"({"error":"key refused"})");
+        return HttpFixture::Reply{403, "text/plain", "bad key", {}, false};
+    });
+    const auto plain = [](const QString& urlTemplate) {
+        platform::MapTileSource s;
+        s.urlTemplate = urlTemplate;
+        return s;
+    };
+    const auto withSetup = [](const QString& setupUrl) {
+        platform::MapTileSource s;
+        s.setupUrl = setupUrl;
+        s.templateFromSetup = [](const QByteArray&) { return QString(); };
+        return s;
+    };
+    const struct {
+        const char* name;
+        platform::MapTileSource source;
+        QString base;
+        QString said;
+    } cases[] = {
+        {"offline", plain(kOsm), testsupport::kNobodyListens, "Connection refused"},
+        {"key refused", plain("https://t.example/{z}/{x}/{y}.png?apiKey=SECRET"), refusing.base(),
+         "HTTP 403 Forbidden"},
+        {"setup unreachable", withSetup("https://t.example/session?key=SECRET"), testsupport::kNobodyListens,
+         "Connection refused"},
+        {"setup names no tiles", withSetup("https://t.example/session?key=SECRET"), refusing.base(),
+         "the service named no tile address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileBaseOverride failing(c.base);
+        MapView v;
+        v.resize(600, 400);
+        QSignalSpy said(&v, &MapView::tilesUnavailable);
+        v.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+        v.setTileSource(c.source);
+        settle(v);
+        // Another view: its tiles fail too, and nothing more is said.
+        v.SetCenterCoordinate(-33.9, 151.2);
+        v.SetZoomLevel(9);
+        settle(v);
+        ASSERT_EQ(said.count(), 1);
+        EXPECT_EQ(said.at(0).at(0).toString(), "Map tiles cannot be loaded: " + c.said);
+        EXPECT_EQ(v.tileFailureText(), said.at(0).at(0).toString());
+        EXPECT_FALSE(v.tileFailureText().contains("SECRET"));
+        // Drawn across the top, over the bare background.
+        const QImage shot = v.grab().toImage();
+        int inked = 0;
+        for (int x = 150; x < 450; ++x)
+            if (shot.pixelColor(x, 16) != QColor(0xdd, 0xe3, 0xe6)) ++inked;
+        EXPECT_GT(inked, 100);
+    }
+}
+
+TEST_F(MapViewTest, AHiddenMapSaysItWhenShownAndAgainOnlyAfterTilesLoadedInBetween) {
+    TileBaseOverride offline(testsupport::kNobodyListens);
+    auto v = makeView();
+    QSignalSpy said(v.get(), &MapView::tilesUnavailable);
+    v->SetCenterCoordinate(41.5, -73);
+    settle(*v);
+    EXPECT_EQ(said.count(), 0) << "nobody looks at it yet";
+    EXPECT_EQ(v->tileFailureText(), "Map tiles cannot be loaded: Connection refused");
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
+    EXPECT_EQ(said.count(), 1);
+    v->hide();
+    v->show();
+    EXPECT_EQ(said.count(), 1);
+
+    // Back on line: the words go with the first tile.
+    {
+        TileBaseOverride online(server.base());
+        v->SetCenterCoordinate(48.1, 11.6);
+        settle(*v);
+        EXPECT_EQ(v->tileFailureText(), "");
+    }
+    // Off again: a new failure, said once more.
+    v->SetCenterCoordinate(-33.9, 151.2);
+    settle(*v);
+    EXPECT_EQ(said.count(), 2);
 }

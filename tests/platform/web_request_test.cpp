@@ -1,3 +1,4 @@
+#include "platform/quit_signals.h"
 #include "platform/web_request.h"
 #include "support/http_fixture.h"
 
@@ -9,6 +10,8 @@ using testsupport::HttpFixture;
 
 namespace {
 
+constexpr qint64 kLimit = 1024 * 1024;
+
 QString failureOf(const std::function<void()>& request) {
     try {
         request();
@@ -18,17 +21,21 @@ QString failureOf(const std::function<void()>& request) {
     return QStringLiteral("<no exception>");
 }
 
+HttpFixture::Reply redirect(int status, const QByteArray& location) {
+    return {status, "text/plain", "", {{"Location", location}}, false};
+}
+
 }  // namespace
 
 TEST(WebRequest, GetAndPostCarryTheirHeadersAndBody) {
     HttpFixture server([](const HttpFixture::Request& r) {
         return HttpFixture::json(r.method == "POST" ? "posted:" + r.body : QByteArray("{\"ok\":1}"));
     });
-    const QByteArray got = platform::httpGet(QUrl(server.base() + "/v1/W1AW/json/x"),
+    const QByteArray got = platform::httpGet(QUrl(server.base() + "/v1/W1AW/json/x"), kLimit,
                                              {{"Accept", "application/json"}, {"Accept-Charset", "utf-8"}});
     EXPECT_EQ(got, "{\"ok\":1}");
     const QByteArray posted =
-        platform::httpPost(QUrl(server.base() + "/spot"), "{\"a\":2}", "application/json");
+        platform::httpPost(QUrl(server.base() + "/spot"), "{\"a\":2}", "application/json", kLimit);
     EXPECT_EQ(posted, "posted:{\"a\":2}");
 
     ASSERT_EQ(server.requests.size(), 2);
@@ -40,39 +47,130 @@ TEST(WebRequest, GetAndPostCarryTheirHeadersAndBody) {
     EXPECT_EQ(server.requests[1].headers.value("content-type"), "application/json");
 }
 
+// Each request goes out exactly once: the next hop is sent only after the last answer is
+// complete, so a busy machine cannot make the first request go out twice.
 TEST(WebRequest, FollowsARedirectOnTheSameScheme) {
     HttpFixture server([](const HttpFixture::Request& r) {
-        if (r.rawPath == "/old") return HttpFixture::Reply{302, "text/plain", "", {{"Location", "/new"}}, false};
+        if (r.rawPath == "/old") return redirect(302, "/new");
         return HttpFixture::json("moved here");
     });
-    EXPECT_EQ(platform::httpGet(QUrl(server.base() + "/old")), "moved here");
+    EXPECT_EQ(platform::httpGet(QUrl(server.base() + "/old"), kLimit, {{"Accept", "application/json"}}), "moved here");
     ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(server.requests[0].rawPath, "/old");
     EXPECT_EQ(server.requests[1].rawPath, "/new");
+    EXPECT_EQ(server.requests[1].headers.value("accept"), "application/json") << "the caller's headers go along";
+}
+
+TEST(WebRequest, APostIsRepeatedOnlyBy307And308) {
+    struct Case {
+        int status;
+        const char* methodAfter;
+        const char* bodyAfter;
+    } cases[] = {{301, "GET", ""}, {302, "GET", ""}, {303, "GET", ""}, {307, "POST", "{\"a\":2}"}, {308, "POST", "{\"a\":2}"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        HttpFixture server([&](const HttpFixture::Request& r) {
+            if (r.rawPath == "/spot") return redirect(c.status, "/spot2");
+            return HttpFixture::json(r.method + ":" + r.body);
+        });
+        EXPECT_EQ(platform::httpPost(QUrl(server.base() + "/spot"), "{\"a\":2}", "application/json", kLimit),
+                  QByteArray(c.methodAfter) + ":" + c.bodyAfter);
+        EXPECT_EQ(server.requests.size(), 2);
+    }
 }
 
 TEST(WebRequest, EveryFailureRaisesOneErrorWithItsReason) {
     HttpFixture server([](const HttpFixture::Request& r) {
         if (r.rawPath == "/silent") return HttpFixture::Reply{200, "", "", {}, true};
         if (r.rawPath == "/missing") return HttpFixture::Reply{404, "text/html", "<html>gone</html>", {}, false};
+        if (r.rawPath == "/to-file") return redirect(302, "file:///etc/passwd");
+        if (r.rawPath == "/to-ftp") return redirect(301, "ftp://127.0.0.1/x");
+        if (r.rawPath == "/loop") return redirect(302, "/loop?password=s3cret");
+        if (r.rawPath == "/nowhere") return HttpFixture::Reply{302, "text/plain", "", {}, false};
         return HttpFixture::Reply{500, "text/html", "<html>oops</html>", {}, false};
     });
-    EXPECT_TRUE(failureOf([&] { platform::httpGet(QUrl(server.base() + "/boom")); }).contains("Internal Server Error"));
-    EXPECT_TRUE(failureOf([&] { platform::httpGet(QUrl(server.base() + "/missing")); }).contains("Not Found"));
-    // A server that takes the request and never answers: the time-out ends the wait.
-    EXPECT_TRUE(failureOf([&] { platform::httpGet(QUrl(server.base() + "/silent"), {}, 300); }).startsWith("No answer"));
-    // Nobody listens on port 1.
-    EXPECT_NE(failureOf([] { platform::httpGet(QUrl("http://127.0.0.1:1/x")); }), "<no exception>");
-    // A plain-text server spoken to over TLS: the handshake fails and nothing overrides it.
     QString tls = server.base();
     tls.replace("http:", "https:");
-    EXPECT_NE(failureOf([&] { platform::httpGet(QUrl(tls + "/x"), {}, 1000); }), "<no exception>");
+    struct Case {
+        const char* name;
+        QString url;
+        int timeoutMs;
+        const char* reasonStarts;  // empty: any reason
+    } cases[] = {
+        {"server error", server.base() + "/boom?password=s3cret", 10000, "HTTP 500 Internal Server Error"},
+        {"not found", server.base() + "/missing", 10000, "HTTP 404 Not Found"},
+        // A server that takes the request and never answers: the time-out ends the wait.
+        {"silent", server.base() + "/silent?password=s3cret", 300, "No answer from http://127.0.0.1"},
+        {"redirect to a file", server.base() + "/to-file", 10000, "Redirect from http://127.0.0.1"},
+        {"redirect to another protocol", server.base() + "/to-ftp", 10000, "Redirect from http://127.0.0.1"},
+        {"redirect loop", server.base() + "/loop", 10000, "More than 10 redirects"},
+        {"redirect without a target", server.base() + "/nowhere", 10000, "HTTP 302 Found"},
+        // Nobody listens on port 1.
+        {"refused", "http://127.0.0.1:1/x?password=s3cret", 10000, ""},
+        // A plain-text server spoken to over TLS: the handshake fails and nothing overrides it.
+        {"not TLS", tls + "/x", 1000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString reason = failureOf([&] { platform::httpGet(QUrl(c.url), kLimit, {}, c.timeoutMs); });
+        EXPECT_NE(reason, "<no exception>");
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_TRUE(reason.startsWith(QLatin1String(c.reasonStarts))) << reason.toStdString();
+        EXPECT_FALSE(reason.contains("s3cret")) << "a password in the query never reaches a message";
+    }
+}
+
+TEST(WebRequest, AReplyOverItsLimitIsRefusedWhileItArrives) {
+    const QByteArray big(64 * 1024 * 1024, 'x');
+    HttpFixture server([&](const HttpFixture::Request& r) {
+        if (r.rawPath == "/exact") return HttpFixture::json(QByteArray(1000, 'a'));
+        if (r.rawPath == "/one-more") return HttpFixture::json(QByteArray(1001, 'a'));
+        HttpFixture::Reply reply = HttpFixture::json("[{");
+        // Only the announced length can tell: the rest never comes, and the connection stays.
+        if (r.rawPath == "/announced") reply.announcedLength = big.size();
+        // Only the bytes can tell.
+        if (r.rawPath == "/streamed") {
+            reply.body = big;
+            reply.streamed = true;
+        }
+        return reply;
+    });
+    EXPECT_EQ(platform::httpGet(QUrl(server.base() + "/exact"), 1000).size(), 1000);
+    for (const char* path : {"/one-more", "/announced", "/streamed"}) {
+        SCOPED_TRACE(path);
+        const qint64 limit = QByteArray(path) == "/one-more" ? 1000 : kLimit;
+        EXPECT_EQ(failureOf([&] { platform::httpGet(QUrl(server.base() + path), limit); }),
+                  "The reply from " + server.base() + path + " is larger than " + platform::sizeText(limit) +
+                      ", refused");
+    }
+    // Stopped early: most of the streamed reply never left the server (socket buffers on
+    // the way hold a few megabytes).
+    EXPECT_LT(server.bytesSent, big.size() / 2);
+    EXPECT_EQ(platform::sizeText(1000), "1000 bytes");
+    EXPECT_EQ(platform::sizeText(16 * 1024 * 1024), "16 MB");
+}
+
+TEST(WebRequest, AQuitSignalEndsTheWaitAtOnceAndNoRequestStartsAfterIt) {
+    struct Forget {
+        ~Forget() { platform::clearQuitRequest(); }
+    } forget;
+    // The default 10 s time-out: only the quit can end this wait with its own reason.
+    HttpFixture server([](const HttpFixture::Request&) {
+        QTimer::singleShot(0, [] { platform::requestQuit(); });
+        return HttpFixture::Reply{200, "", "", {}, true};
+    });
+    EXPECT_EQ(failureOf([&] { platform::httpGet(QUrl(server.base() + "/silent"), kLimit); }),
+              "Stopped: the program is closing");
+    EXPECT_EQ(failureOf([&] { platform::httpGet(QUrl(server.base() + "/after"), kLimit); }),
+              "Not sent: the program is closing");
+    EXPECT_EQ(server.requests.size(), 1);
 }
 
 TEST(WebRequest, TimersRunWhileTheHandlerWaits) {
     HttpFixture server([](const HttpFixture::Request&) { return HttpFixture::json("late"); });
     bool ticked = false;
     QTimer::singleShot(0, [&] { ticked = true; });
-    EXPECT_EQ(platform::httpGet(QUrl(server.base() + "/x")), "late");
+    EXPECT_EQ(platform::httpGet(QUrl(server.base() + "/x"), kLimit), "late");
     EXPECT_TRUE(ticked) << "the serial port's and the poll's events go on during a request";
 }
 

@@ -11,6 +11,7 @@ QByteArray reasonPhrase(int status) {
     case 200: return "OK";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -45,6 +46,7 @@ HttpFixture::HttpFixture(Responder responder) : respond(std::move(responder)) {
     connect(this, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* s = nextPendingConnection()) {
             connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
+            connect(s, &QTcpSocket::bytesWritten, this, [this](qint64 n) { bytesSent += n; });
             connect(s, &QTcpSocket::disconnected, this, [this, s] {
                 m_buffers.remove(s);
                 s->deleteLater();
@@ -79,10 +81,18 @@ void HttpFixture::serve(QTcpSocket* socket) {
         const Reply reply = respond ? respond(r) : Reply{404, "text/plain", "no responder", {}, false};
         if (reply.silent) continue;
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) +
-                         "\r\nContent-Type: " + reply.contentType +
-                         "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+                         "\r\nContent-Type: " + reply.contentType + "\r\n";
+        if (reply.streamed)
+            out += "Connection: close\r\n";
+        else
+            out += "Content-Length: " +
+                   QByteArray::number(reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size()) + "\r\n";
         for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
         socket->write(out + "\r\n" + reply.body);
+        if (reply.streamed) {
+            socket->disconnectFromHost();  // after the buffered body has gone out
+            return;
+        }
     }
 }
 
