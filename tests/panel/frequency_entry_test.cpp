@@ -29,6 +29,16 @@ protected:
             k->key(index)->click();
         }
     }
+    // The traffic log's warning lines (" ** ") since the last clear, as "SYS |text".
+    QStringList warningLines() const {
+        QStringList out;
+        for (const QString& line : logLines()) {
+            const qsizetype arrow = line.indexOf(QLatin1String(" ** "));
+            const qsizetype bar = line.indexOf(QLatin1String(" | "));
+            if (arrow >= 0 && bar > arrow) out << line.mid(arrow + 4, bar - arrow - 4).trimmed() + " |" + line.mid(bar + 3);
+        }
+        return out;
+    }
     void expectTouchCopiesEqual(const QString& text) {
         EXPECT_EQ(OKRightDlg->AdvSmoothTouchKeyBoard1->Text, text);
         EXPECT_EQ(OKRightDlg->LabeledEdit1->text(), text);
@@ -111,13 +121,28 @@ TEST_F(FrequencyEntry, KeypadEntriesOnEachFieldWidth) {
 }
 
 TEST_F(FrequencyEntry, RefusedTextsSendNothingAndSayWhy) {
-    const std::pair<int, const char*> cases[] = {{650, "."},      {650, ".."},   {650, "14.07.4"}, {650, "-0.001"},
-                                                 {650, "2200"},   {310, "100"},  {650, "abc"},     {650, " "}};
-    for (const auto& [model, text] : cases) {
+    const std::tuple<int, const char*, const char*> cases[] = {
+        {670, "1000", "Frequency not sent: 1000 MHz does not fit the frequency field of the FT-991A (0.000001 to 999.999999 MHz)"},
+        {310, "100", "Frequency not sent: 100 MHz does not fit the frequency field of the FT-950 (0.000001 to 99.999999 MHz)"},
+        {462, "123.4", "Frequency not sent: 123.4 MHz does not fit the frequency field of the FT DX-3000 (0.000001 to 99.999999 MHz)"},
+        {650, "2200", "Frequency not sent: 2200 MHz does not fit the frequency field of the FT-891 (0.000001 to 999.999999 MHz)"},
+        {570, "0", "Frequency not sent: 0 MHz does not fit the frequency field of the FT-991 (0.000001 to 999.999999 MHz)"},
+        {761, "-0.001", "Frequency not sent: -0.001 MHz does not fit the frequency field of the FT-DX10 (0.000001 to 999.999999 MHz)"},
+        {800, "0.0000001", "Frequency not sent: 0.0000001 MHz does not fit the frequency field of the FT-710 (0.000001 to 999.999999 MHz)"},
+        {0, "1000", "Frequency not sent: 1000 MHz does not fit the frequency field of an unidentified radio (0.000001 to 999.999999 MHz)"},
+        {999, "1000", "Frequency not sent: 1000 MHz does not fit the frequency field of the unsupported radio ID 999 (0.000001 to 999.999999 MHz)"},
+        {650, ".", "Frequency not sent: \".\" is not a number"},
+        {650, "..", "Frequency not sent: \"..\" is not a number"},
+        {650, "14.07.4", "Frequency not sent: \"14.07.4\" is not a number"},
+        {650, "abc", "Frequency not sent: \"abc\" is not a number"},
+        {650, " ", "Frequency not sent: \" \" is not a number"},
+    };
+    for (const auto& [model, text, warning] : cases) {
         SCOPED_TRACE(text);
         identifyQuietly(model);
         form->SetAndSendFrequency(QString::fromLatin1(text));
-        EXPECT_EQ(sysLines(), QStringList({QStringLiteral("SYS |Could not convert text to double: ") + text}));
+        EXPECT_EQ(warningLines(), QStringList({QStringLiteral("SYS |") + warning}));
+        EXPECT_EQ(sysLines().size(), 1) << "the warning is the only line";
         EXPECT_EQ(writes(), QStringList());
         EXPECT_EQ(port->written, "");
     }
@@ -152,7 +177,7 @@ TEST_F(FrequencyEntry, TouchKeypadKeepsItsThreeCopiesEqual) {
 
     pressTouchKeys("..");
     d->EnterButton->click();
-    EXPECT_EQ(sysLines(), QStringList({"SYS |Could not convert text to double: .."}));
+    EXPECT_EQ(warningLines(), QStringList({"SYS |Frequency not sent: \"..\" is not a number"}));
     EXPECT_EQ(writes(), QStringList()) << "no 0 Hz for a slip of the finger";
     EXPECT_FALSE(d->isVisible());
     expectTouchCopiesEqual("");
