@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 using testsupport::FrontPanelTest;
 
@@ -152,6 +153,66 @@ TEST_F(FrequencyEntry, RefusedTextsSendNothingAndSayWhy) {
     identifyQuietly(650);
     form->SetAndSendFrequency("0.000001");
     EXPECT_EQ(writes(), QStringList({"RADIO |FA000000001;", "RADIO |ST0;"}));
+}
+
+// The operator types on the PC keyboard, with the focus wherever it happens to be: on the
+// dialog, on a key just clicked with the mouse (where Enter would otherwise press that key
+// again), or in the entry field.
+TEST_F(FrequencyEntry, ThePcKeyboardPressesTheKeypadsKeys) {
+    identifyQuietly(650);
+    struct Case {
+        const char* name;
+        bool touch;
+        std::function<QWidget*()> focus;
+    };
+    const Case cases[] = {
+        {"button keypad", false, [] { return static_cast<QWidget*>(OKRightDlg2); }},
+        {"button keypad, a digit key last clicked", false, [] { return static_cast<QWidget*>(OKRightDlg2->SevenButton); }},
+        {"button keypad, its read-only entry", false, [] { return static_cast<QWidget*>(OKRightDlg2->LabeledEdit1); }},
+        {"touch keypad", true, [] { return static_cast<QWidget*>(OKRightDlg); }},
+        {"touch keypad, a key last clicked", true, [] { return static_cast<QWidget*>(OKRightDlg->AdvSmoothTouchKeyBoard1->key(7)); }},
+        {"touch keypad, ENTER last clicked", true, [] { return static_cast<QWidget*>(OKRightDlg->EnterButton); }},
+        {"touch keypad, its entry field", true, [] { return static_cast<QWidget*>(OKRightDlg->LabeledEdit1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog* dialog = c.touch ? static_cast<QDialog*>(OKRightDlg) : static_cast<QDialog*>(OKRightDlg2);
+        auto entry = [&] { return c.touch ? OKRightDlg->freqEntryText() : OKRightDlg2->freqEntryText(); };
+        auto open = [&] { c.touch ? form->VFO_A_FieldDblClick() : form->SetFreqButton->click(); };
+
+        open();
+        QWidget* w = c.focus();
+        QTest::keyClicks(w, "14");
+        QTest::keyClick(w, Qt::Key_Comma, Qt::KeypadModifier);  // the numeric pad's decimal key
+        QTest::keyClicks(w, "07");
+        QTest::keyClick(w, Qt::Key_4, Qt::KeypadModifier);
+        QTest::keyClick(w, Qt::Key_9);
+        QTest::keyClick(w, Qt::Key_Backspace);
+        EXPECT_EQ(entry(), "14.074");
+        if (c.touch) expectTouchCopiesEqual("14.074");
+        else EXPECT_EQ(OKRightDlg2->LabeledEdit1->text(), "14.074");
+        EXPECT_EQ(writes(), QStringList()) << "nothing goes out before Enter";
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_EQ(writes(), QStringList({"RADIO |FA014074000;", "RADIO |ST0;"}));
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(entry(), "");
+
+        open();
+        QTest::keyClicks(w, "7.1");
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(entry(), "") << "Esc is Cancel";
+        open();
+        QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(dialog->isVisible()) << "the numeric pad's Enter is ENTER too";
+        EXPECT_EQ(writes(), QStringList());
+    }
+    // Keys the keypads do not have, or with Ctrl held, change nothing.
+    form->SetFreqButton->click();
+    QTest::keyClicks(OKRightDlg2, "1a");
+    QTest::keyClick(OKRightDlg2, Qt::Key_2, Qt::ControlModifier);
+    QTest::keyClicks(OKRightDlg2, "..5");
+    EXPECT_EQ(OKRightDlg2->freqEntryText(), "1.5") << "the button keypad's one point, from the keyboard too";
 }
 
 TEST_F(FrequencyEntry, TouchKeypadKeepsItsThreeCopiesEqual) {
