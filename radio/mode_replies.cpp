@@ -119,7 +119,6 @@ void TForm1::HandleMdReply(const QString& data) {
         break;
     case ModeGroup::None: break;
     }
-    // Last, so a width list that cannot be read costs only the width boxes.
     if (!dx) followModeWidthList();
 }
 
@@ -161,13 +160,23 @@ void TForm1::loadWidthList(const WidthList& list, int index) {
 // On the radios whose SH reply loads the list, a mode reply alone used to leave the last
 // mode's list on screen: a pick from it then sent that list's code, which in the new mode
 // names another width. The new mode's list comes in at once, with no entry chosen until the
-// radio reports its width; a mode without a list (AM, FM) empties the boxes.
+// radio reports its width; a mode without a list (AM, FM) empties the boxes. The IF, OI
+// and MR replies pass their mode through here in the middle of their work, so a list that
+// cannot be read is a warning that leaves the boxes empty, not an error that stops them.
 void TForm1::followModeWidthList() {
     if (!codedWidthLists(RadioModelId)) return;
     const std::optional<WidthList> list = codedWidthList(RadioModelId, CurrentModeIndex, NarrowFilterOn);
     if (list == m_widthList) return;  // the same list keeps its selection
-    if (list) loadWidthList(*list, -1);
-    else emptyWidthBoxes();
+    if (!list) {
+        emptyWidthBoxes();
+        return;
+    }
+    try {
+        loadWidthList(*list, -1);
+    } catch (const std::exception& e) {
+        emptyWidthBoxes();
+        WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Width list not loaded: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 namespace {

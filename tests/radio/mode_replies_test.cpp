@@ -192,6 +192,12 @@ TEST_F(ModeReplies, MissingWidthListEmptiesTheBoxWithoutCrashing) {
     port->feed("MD02;SH012;");
     EXPECT_EQ(form->BW_Combo->count(), 0);
     EXPECT_EQ(logTexts().last(), "RADIO |Failed delete char.");
+    // The mode reply's own loading of the list only warns: the mode still shows, and the
+    // replies that pass their mode on (IF, OI, MR) finish their work.
+    const QStringList warnings = logTexts().filter("SYS |Width list not loaded: ");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("FilterWide_SSB_FTx91.txt")) << warnings[0];
+    EXPECT_EQ(form->OM_SsbButton->color(), colors::Green);
 }
 
 TEST_F(ModeReplies, WidthListLargerThan64KBIsRefusedWithAWarning) {
