@@ -2,6 +2,7 @@
 
 #include "links/nmea.h"
 #include "panel/slider_drag_guard.h"
+#include "radio/mode_table.h"
 #include "links/cat_rx_buffer.h"
 #include "platform/file_dialog.h"
 #include "platform/widgets.h"
@@ -14,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -347,6 +349,9 @@ public:
     // Which DX width list the width boxes hold: 0 none, 1 SSB, 2 CW/RTTY/DATA, -1 none
     // loaded for the current model yet.
     int WidthListKind = 0;
+    // The list the width boxes hold, whatever loaded it; nothing while they hold none (or
+    // hold one left from another model). A pick sends its entry's code from this.
+    std::optional<WidthList> m_widthList;
 
     // --- level, keyer, lock and display replies (radio/) ---
     void HandleBpReply(const QString& data);
@@ -998,7 +1003,9 @@ private:
     void sendModelSetupQueries(int radioModelId, const ModelLayout& m);
     void setReceiveLook();
     void showTransmitIndicator(bool transmitting);
-    void loadWidthList(const QString& fileName, int index);
+    void loadWidthList(const WidthList& list, int index);
+    void emptyWidthBoxes();
+    void followModeWidthList();
     qsizetype nextReplyEnd();
 
     bool m_inRadioRx = false;

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QStringList>
 
-class QKeyEvent;
 class QPlainTextEdit;
 class QLabel;
 class QLineEdit;
@@ -44,9 +43,6 @@ public:
     QLineEdit* LabeledEdit1 = nullptr;
     TouchKeyBoard* AdvSmoothTouchKeyBoard1 = nullptr;
     QPushButton *BkspFreqButton = nullptr, *ClrFreqButton = nullptr, *EnterButton = nullptr, *CancelBtn = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showEntry(const QString& text);
@@ -180,7 +176,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString FreqEntryText;

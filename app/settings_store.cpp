@@ -1,6 +1,7 @@
 // The settings kept between runs: read once at start-up, written once at close.
 #include "app/form1.h"
 #include "app/globals.h"
+#include "app/window_geometry.h"
 #include "cat/traffic_log.h"
 #include "platform/cipher.h"
 #include "platform/private_files.h"
@@ -13,6 +14,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QStyleFactory>
@@ -76,12 +79,15 @@ void TForm1::LoadSettings() {
     };
 
     section(QStringLiteral("FormInfo"), [&](SettingsReader& r) {
-        QRect g = geometry();
-        if (auto v = r.integer(QStringLiteral("Top"))) g.moveTop(*v);
-        if (auto v = r.integer(QStringLiteral("Left"))) g.moveLeft(*v);
-        if (auto v = r.integer(QStringLiteral("Height"))) g.setHeight(*v);
-        if (auto v = r.integer(QStringLiteral("Width"))) g.setWidth(*v);
-        setGeometry(g);
+        StoredWindowGeometry stored;
+        stored.top = r.integer(QStringLiteral("Top"));
+        stored.left = r.integer(QStringLiteral("Left"));
+        stored.height = r.integer(QStringLiteral("Height"));
+        stored.width = r.integer(QStringLiteral("Width"));
+        // A hand-edited or foreign file may hold any number: a window billions of pixels
+        // wide, or far off every screen, must not come back as such.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        setGeometry(restoredWindowGeometry(stored, geometry(), screen ? screen->availableVirtualGeometry() : QRect()));
         if (auto v = r.integer(QStringLiteral("StyleIndex")); v && *v >= 0 && *v < cbxVclStyles->count()) {
             cbxVclStyles->setCurrentIndex(*v);
             applyStyleNamed(cbxVclStyles->currentText());

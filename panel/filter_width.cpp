@@ -23,8 +23,12 @@ void TForm1::CwBwComboChange() {
     SendFilterWidth();
 }
 
+// The code comes from the list the boxes hold, not from the mode and narrow filter as they
+// stand now: those may have moved since the list was loaded, and the pick must set the
+// width its entry names.
 void TForm1::SendFilterWidth() {
-    if (const auto command = panel::filterWidthCommand(BW_Combo->currentIndex(), NarrowFilterOn, CurrentModeIndex, RadioModelId))
+    if (!m_widthList) return;
+    if (const auto command = panel::filterWidthCommand(BW_Combo->currentIndex(), m_widthList->firstCode, RadioModelId))
         SendCatCommand(*command);
 }
 

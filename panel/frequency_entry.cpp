@@ -20,12 +20,12 @@ void TForm1::SendUserFrequency() {
     // Only a text that is one number, giving a frequency the model's field can carry, is
     // sent: a slip on the keypad ("." or "14.07.4") must not retune the radio to 0 Hz or
     // to a frequency the operator did not type.
-    const std::optional<QString> command = userFrequencyCommand(text, RadioModelId);
-    if (!command) {
-        WriteTrafficLogLine(LogSys, LogInfo, QStringLiteral("Could not convert text to double: ") + text);
+    const UserFrequency entry = userFrequencyCommand(text, RadioModelId);
+    if (!entry.command) {
+        WriteTrafficLogLine(LogSys, LogWarning, entry.refusal);
         return;
     }
-    SendCatCommand(*command);
+    SendCatCommand(*entry.command);
     SendCatCommand(QStringLiteral("ST0;"));
 }
 

@@ -1,5 +1,7 @@
 #include "panel/frequency_text.h"
 
+#include "radio/model_layout.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -65,10 +67,26 @@ QString vfoAFrequencyCommand(int hertz, int radioModelId) {
     return QStringLiteral("FA%1;").arg(hertz, frequencyDigits(radioModelId), 10, QLatin1Char('0'));
 }
 
-std::optional<QString> userFrequencyCommand(const QString& megahertzText, int radioModelId) {
+namespace {
+
+// Whose frequency field it is, as the warning names it.
+QString fieldOwner(int radioModelId) {
+    if (radioModelId == 0) return QStringLiteral("an unidentified radio");
+    const QString name = modelLayout(radioModelId).modelName;
+    if (name.isEmpty()) return QStringLiteral("the unsupported radio ID %1").arg(radioModelId);
+    return QStringLiteral("the ") + name;
+}
+
+}  // namespace
+
+UserFrequency userFrequencyCommand(const QString& megahertzText, int radioModelId) {
     const std::optional<double> mhz = readWholeNumber(megahertzText);
-    if (!mhz) return std::nullopt;
-    const std::optional<int> hertz = megahertzToHertz(*mhz, largestFieldHertz(radioModelId));
-    if (!hertz) return std::nullopt;
-    return vfoAFrequencyCommand(*hertz, radioModelId);
+    if (!mhz) return {std::nullopt, QStringLiteral("Frequency not sent: \"%1\" is not a number").arg(megahertzText)};
+    const int largest = largestFieldHertz(radioModelId);
+    const std::optional<int> hertz = megahertzToHertz(*mhz, largest);
+    if (!hertz)
+        return {std::nullopt, QStringLiteral("Frequency not sent: %1 MHz does not fit the frequency field of %2 (0.000001 to %3 MHz)")
+                                  .arg(megahertzText.trimmed(), fieldOwner(radioModelId),
+                                       QString::number(largest / 1e6, 'f', 6))};
+    return {vfoAFrequencyCommand(*hertz, radioModelId), QString()};
 }

@@ -32,6 +32,11 @@ std::optional<int> megahertzToHertz(double megahertz, int largestHertz);
 // "FA" + hertz zero-padded to the model's field width + ";".
 QString vfoAFrequencyCommand(int hertz, int radioModelId);
 
-// The VFO A command for a typed megahertz text, or nothing when the text is not one
-// number or the frequency does not fit the model's field (zero and negatives included).
-std::optional<QString> userFrequencyCommand(const QString& megahertzText, int radioModelId);
+// The VFO A command for a typed megahertz text, or, when the text is not one number or the
+// frequency does not fit the model's field (zero and negatives included), nothing and the
+// warning that says which, naming the model.
+struct UserFrequency {
+    std::optional<QString> command;
+    QString refusal;
+};
+UserFrequency userFrequencyCommand(const QString& megahertzText, int radioModelId);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <array>
 
 using platform::connectGuarded;
 
@@ -42,6 +43,65 @@ QFrame* makeBevel(QWidget* parent) {
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     return frame;
 }
+
+// The PC keyboard on a keypad: its digits, ".", Backspace, Enter and Esc press the keypad's
+// own 0-9, ".", backspace, ENTER and Cancel keys, wherever the focus is in the dialog. Left
+// to the dialog, Enter would press whichever key last had the focus (a digit clicked with
+// the mouse, say) and the digits would do nothing.
+class KeypadKeyboard : public QObject {
+public:
+    struct Keys {
+        std::array<QPushButton*, 10> digits;
+        QPushButton* point;
+        QPushButton* backspace;
+        QPushButton* enter;
+        QPushButton* cancel;
+        // An entry field that can be typed into edits itself, at its cursor; only Enter and
+        // Esc are the keypad's there.
+        QLineEdit* typingField = nullptr;
+    };
+    KeypadKeyboard(QDialog* dialog, const Keys& keys) : QObject(dialog), m_keys(keys) {
+        dialog->installEventFilter(this);
+        for (QWidget* w : dialog->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto& e = *static_cast<QKeyEvent*>(event);
+        QPushButton* key = keyFor(e);
+        if (!key) return false;
+        if (watched == m_keys.typingField && key != m_keys.enter && key != m_keys.cancel) {
+            if (key != m_keys.point || e.text() == QLatin1String(".")) return false;
+            m_keys.typingField->insert(QStringLiteral("."));  // the numeric pad's "," is a point here too
+            return true;
+        }
+        platform::guarded([key] { key->click(); });
+        return true;
+    }
+
+private:
+    QPushButton* keyFor(const QKeyEvent& e) const {
+        if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return nullptr;
+        switch (e.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return m_keys.enter;
+        case Qt::Key_Escape: return m_keys.cancel;
+        case Qt::Key_Backspace: return m_keys.backspace;
+        default: break;
+        }
+        // By the character typed, so digits that need Shift on some layouts count too.
+        const QString text = e.text();
+        if (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9'))
+            return m_keys.digits[size_t(text[0].unicode() - '0')];
+        if (text == QLatin1String(".")) return m_keys.point;
+        // The numeric pad's decimal key types "," under some regional settings.
+        if ((e.modifiers() & Qt::KeypadModifier) && (e.key() == Qt::Key_Comma || e.key() == Qt::Key_Period))
+            return m_keys.point;
+        return nullptr;
+    }
+    Keys m_keys;
+};
 
 }  // namespace
 
@@ -111,6 +171,9 @@ TOKRightDlg::TOKRightDlg(QWidget* parent) : QDialog(parent) {
         AdvSmoothTouchKeyBoard1->Text = text;
         FreqEntryText = text;
     });
+    KeypadKeyboard::Keys keyboard{{}, AdvSmoothTouchKeyBoard1->key(10), BkspFreqButton, EnterButton, CancelBtn, LabeledEdit1};
+    for (int d = 0; d < 10; ++d) keyboard.digits[size_t(d)] = AdvSmoothTouchKeyBoard1->key(d);
+    new KeypadKeyboard(this, keyboard);
 }
 
 void TOKRightDlg::showEntry(const QString& text) {
@@ -145,15 +208,6 @@ void TOKRightDlg::EnterButtonClick() {
 void TOKRightDlg::CancelBtnClick() {
     ClearKeypadEntry();
     close();
-}
-
-void TOKRightDlg::keyPressEvent(QKeyEvent* event) {
-    // Esc is the Cancel key; the close box (QDialog's reject) keeps the entry.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        platform::guarded([this] { CancelBtnClick(); });
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 // ---- button keypad ----
@@ -205,6 +259,12 @@ TOKRightDlg2::TOKRightDlg2(QWidget* parent) : QDialog(parent) {
         {CancelButton, &TOKRightDlg2::CancelButtonClick}};
     for (const auto& [button, handler] : handlers)
         connectGuarded(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+    new KeypadKeyboard(this, {{ZeroButton, OneButton, TwoButton, ThreeButton, FourButton, FiveButton, SixButton,
+                               SevenButton, EightButton, NineButton},
+                              DecimalButton,
+                              BkspcButton,
+                              EnterButton,
+                              CancelButton});
 }
 
 void TOKRightDlg2::showEvent(QShowEvent* event) {
@@ -258,12 +318,4 @@ void TOKRightDlg2::EnterButtonClick() {
 void TOKRightDlg2::CancelButtonClick() {
     ClearFreqEntry();
     reject();
-}
-
-void TOKRightDlg2::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        platform::guarded([this] { CancelButtonClick(); });
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

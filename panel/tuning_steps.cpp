@@ -7,15 +7,15 @@ namespace panel {
 namespace {
 
 constexpr TuningProfile kProfiles[] = {
-    {310, "ED001;", "EU001;", 32, "CO01%02d;", 1, "SH0%02d;", false},     // FT-950
-    {462, "ED001;", "EU001;", 40, "CO01%02d;", 1, "SH0%02d;", false},     // FT DX-3000
-    {570, "ED001;", "EU001;", 320, "CO01%04d;", 10, "SH0%02d;", false},   // FT-991
-    {650, "ED001;", "EU001;", 320, "CO01%04d;", 10, "SH01%02d;", false},  // FT-891
-    {670, "ED001;", "EU001;", 320, "CO01%04d;", 10, "SH0%02d;", false},   // FT-991A
-    {761, "ED001;", "EU001;", 320, "CO01%04d;", 10, "SH00%02d;", true},   // FT-DX10
+    {310, "ED001;", "EU001;", 32, "CO01%02d;", 1, "SH0%02d;"},     // FT-950
+    {462, "ED001;", "EU001;", 40, "CO01%02d;", 1, "SH0%02d;"},     // FT DX-3000
+    {570, "ED001;", "EU001;", 320, "CO01%04d;", 10, "SH0%02d;"},   // FT-991
+    {650, "ED001;", "EU001;", 320, "CO01%04d;", 10, "SH01%02d;"},  // FT-891
+    {670, "ED001;", "EU001;", 320, "CO01%04d;", 10, "SH0%02d;"},   // FT-991A
+    {761, "ED001;", "EU001;", 320, "CO01%04d;", 10, "SH00%02d;"},  // FT-DX10
     // The FT-710 steps its dial with its own up/down commands.
-    {800, "DN;", "UP;", 320, "CO01%04d;", 10, "SH00%02d;", true},  // FT-710
-    {0, "ED001;", "EU001;", 320, "CO01%04d;", 10, nullptr, false},  // unidentified or unsupported
+    {800, "DN;", "UP;", 320, "CO01%04d;", 10, "SH00%02d;"},  // FT-710
+    {0, "ED001;", "EU001;", 320, "CO01%04d;", 10, nullptr},  // unidentified or unsupported
 };
 
 }  // namespace
@@ -45,16 +45,10 @@ QString contourCommand(int position, int model) {
     return QString::asprintf(p.contourFormat, position * p.contourFactor);
 }
 
-std::optional<QString> filterWidthCommand(int index, bool narrowOn, int modeIndex, int model) {
+std::optional<QString> filterWidthCommand(int index, int firstCode, int model) {
     const TuningProfile& p = tuningProfile(model);
     if (!p.widthFormat || index < 0) return std::nullopt;
-    int code = index;
-    if (!p.widthIsListIndex) {
-        if (narrowOn) code = index + 1;
-        else if (modeIndex == 1 || modeIndex == 2) code = index + 9;
-        else code = index + 10;
-    }
-    return QString::asprintf(p.widthFormat, code);
+    return QString::asprintf(p.widthFormat, firstCode + index);
 }
 
 QString steppedMegahertzText(qint64 hertz, qint64 step, bool up) {

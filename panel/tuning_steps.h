@@ -20,10 +20,8 @@ struct TuningProfile {
     int contourHighest;
     const char* contourFormat;
     int contourFactor;
-    // The width command's format, or nullptr when the model gets none; widthIsListIndex:
-    // the radio's width code is the list index itself (no offset by narrow filter and mode).
+    // The width command's format, or nullptr when the model gets none.
     const char* widthFormat;
-    bool widthIsListIndex;
 };
 
 const TuningProfile& tuningProfile(int model);
@@ -43,11 +41,10 @@ int stepContourPosition(int position, int direction, int model);
 QString notchCommand(int position);
 QString contourCommand(int position, int model);
 
-// The width command for the list entry `index`; nothing for a model without one, and
-// nothing when no entry is chosen (index < 0): a guessed code would set a wrong width.
-// The code is the index plus 1 with the narrow filter on, plus 9 in LSB and USB (mode 1
-// and 2), plus 10 in every other mode, except where the model takes the index itself.
-std::optional<QString> filterWidthCommand(int index, bool narrowOn, int modeIndex, int model);
+// The width command for the entry `index` of a list whose first entry is the width code
+// `firstCode`; nothing for a model without one, and nothing when no entry is chosen
+// (index < 0): a guessed code would set a wrong width.
+std::optional<QString> filterWidthCommand(int index, int firstCode, int model);
 
 // The wheel tunes on every sixth notch counted over the VFO A display.
 inline constexpr int WheelNotchesPerStep = 6;

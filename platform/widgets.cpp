@@ -1,8 +1,10 @@
 #include "platform/widgets.h"
 
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 namespace platform {
 
@@ -53,20 +55,55 @@ TColor textColor(const QWidget* w) {
 
 PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(true); }
 
+StatusPanel::StatusPanel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setFullText(text);
+}
+
+void StatusPanel::setFullText(const QString& text) {
+    m_fullText = text;
+    setAccessibleName(text);
+    updateGeometry();
+    showFittingText();
+}
+
+// QLabel sets a framed text in by half an "x" unless told otherwise.
+int StatusPanel::textIndent() const {
+    if (indent() >= 0) return indent();
+    return frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+}
+
+QSize StatusPanel::sizeHint() const {
+    const QMargins m = contentsMargins();
+    return {fontMetrics().horizontalAdvance(m_fullText) + textIndent() + 2 * margin() + m.left() + m.right(),
+            QLabel::sizeHint().height()};
+}
+
+void StatusPanel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    showFittingText();
+}
+
+void StatusPanel::showFittingText() {
+    const int room = contentsRect().width() - textIndent() - 2 * margin();
+    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, std::max(room, 0));
+    setText(shown);
+    setToolTip(shown == m_fullText ? QString() : m_fullText);
+}
+
 void PanelStatusBar::addPanel(const QString& text, int width) {
-    auto* label = new QLabel(text, this);
-    label->setMinimumWidth(width);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    addWidget(label);
-    m_panels.push_back(label);
+    auto* panel = new StatusPanel(text, this);
+    panel->setMinimumWidth(width);
+    addWidget(panel);
+    m_panels.push_back(panel);
 }
 
 void PanelStatusBar::setPanelText(int index, const QString& text) {
-    if (index >= 0 && index < m_panels.size()) m_panels[index]->setText(text);
+    if (index >= 0 && index < m_panels.size()) m_panels[index]->setFullText(text);
 }
 
 QString PanelStatusBar::panelText(int index) const {
-    return index >= 0 && index < m_panels.size() ? m_panels[index]->text() : QString();
+    return index >= 0 && index < m_panels.size() ? m_panels[index]->fullText() : QString();
 }
 
 PortNameCombo::PortNameCombo(QWidget* parent) : QComboBox(parent) {

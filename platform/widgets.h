@@ -64,6 +64,27 @@ void setVisibleAll(std::initializer_list<QWidget*> widgets, bool visible);
 void setTextColor(QWidget* w, TColor c);
 TColor textColor(const QWidget* w);
 
+// One panel of a status bar. When the bar has less room for it than its text needs, the
+// middle of the text gives way ("..."), so both ends stay in sight: a long port path must
+// not push the port's state ("Active") out of the panel. The whole text is its tool tip.
+class StatusPanel : public QLabel {
+    Q_OBJECT
+public:
+    StatusPanel(const QString& text, QWidget* parent = nullptr);
+    void setFullText(const QString& text);
+    QString fullText() const { return m_fullText; }
+    // The room the whole text would take.
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int textIndent() const;
+    void showFittingText();
+    QString m_fullText;
+};
+
 // The main window's status bar with its fixed panels, addressed by index.
 class PanelStatusBar : public QStatusBar {
     Q_OBJECT
@@ -71,11 +92,13 @@ public:
     explicit PanelStatusBar(QWidget* parent = nullptr);
     void addPanel(const QString& text, int width);
     void setPanelText(int index, const QString& text);
+    // The panel's whole text, whatever of it fits on screen.
     QString panelText(int index) const;
+    const StatusPanel* panel(int index) const { return m_panels.value(index); }
     int panelCount() const { return m_panels.size(); }
 
 private:
-    QVector<QLabel*> m_panels;
+    QVector<StatusPanel*> m_panels;
 };
 
 // An editable port-name box. Its choice is made when the user picks an entry or finishes

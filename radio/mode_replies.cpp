@@ -119,6 +119,7 @@ void TForm1::HandleMdReply(const QString& data) {
         break;
     case ModeGroup::None: break;
     }
+    if (!dx) followModeWidthList();
 }
 
 void TForm1::HandleShReply(const QString& data) {
@@ -139,6 +140,45 @@ void TForm1::HandleShReply(const QString& data) {
     }
 }
 
+void TForm1::emptyWidthBoxes() {
+    m_widthList.reset();
+    BW_Combo->clear();
+    CwBwCombo->clear();
+}
+
+void TForm1::loadWidthList(const WidthList& list, int index) {
+    // Until both boxes hold the new list, no pick may send a code of either list.
+    m_widthList.reset();
+    BW_Combo->clear();
+    const QStringList entries = readWidthList(*this, ProgramFolder + list.fileName);
+    fillBox(BW_Combo, entries, index);
+    CwBwCombo->clear();
+    fillBox(CwBwCombo, entries, index);
+    m_widthList = list;
+}
+
+// On the radios whose SH reply loads the list, a mode reply alone used to leave the last
+// mode's list on screen: a pick from it then sent that list's code, which in the new mode
+// names another width. The new mode's list comes in at once, with no entry chosen until the
+// radio reports its width; a mode without a list (AM, FM) empties the boxes. The IF, OI
+// and MR replies pass their mode through here in the middle of their work, so a list that
+// cannot be read is a warning that leaves the boxes empty, not an error that stops them.
+void TForm1::followModeWidthList() {
+    if (!codedWidthLists(RadioModelId)) return;
+    const std::optional<WidthList> list = codedWidthList(RadioModelId, CurrentModeIndex, NarrowFilterOn);
+    if (list == m_widthList) return;  // the same list keeps its selection
+    if (!list) {
+        emptyWidthBoxes();
+        return;
+    }
+    try {
+        loadWidthList(*list, -1);
+    } catch (const std::exception& e) {
+        emptyWidthBoxes();
+        WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Width list not loaded: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 namespace {
 
 // The width code of an SH reply on the radios that share the FTx91 lists; nothing for the
@@ -155,50 +195,48 @@ std::optional<int> ftx91WidthCode(TForm1& form, const QString& data, bool strict
 
 }  // namespace
 
-void TForm1::loadWidthList(const QString& fileName, int index) {
-    BW_Combo->clear();
-    const QStringList entries = readWidthList(*this, ProgramFolder + fileName);
-    fillBox(BW_Combo, entries, index);
-    CwBwCombo->clear();
-    fillBox(CwBwCombo, entries, index);
-}
-
 void TForm1::LoadNarrowSsbWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, true))
-        loadWidthList(QString::fromLatin1(codedWidthLists(RadioModelId)->narrowSsb), *code - 1);
+    if (const auto code = ftx91WidthCode(*this, data, true)) {
+        const WidthList list = *codedWidthList(RadioModelId, 1, true);
+        loadWidthList(list, *code - list.firstCode);
+    }
 }
 
 void TForm1::LoadWideSsbWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, false))
-        loadWidthList(QString::fromLatin1(codedWidthLists(RadioModelId)->wideSsb), *code - 9);
+    if (const auto code = ftx91WidthCode(*this, data, false)) {
+        const WidthList list = *codedWidthList(RadioModelId, 1, false);
+        loadWidthList(list, *code - list.firstCode);
+    }
 }
 
 void TForm1::LoadNarrowCwDataWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, false))
-        loadWidthList(QString::fromLatin1(codedWidthLists(RadioModelId)->narrowCwData), *code - 1);
+    if (const auto code = ftx91WidthCode(*this, data, false)) {
+        const WidthList list = *codedWidthList(RadioModelId, 3, true);
+        loadWidthList(list, *code - list.firstCode);
+    }
 }
 
 void TForm1::LoadWideCwDataWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, false))
-        loadWidthList(QString::fromLatin1(codedWidthLists(RadioModelId)->wideCwData), *code - 10);
+    if (const auto code = ftx91WidthCode(*this, data, false)) {
+        const WidthList list = *codedWidthList(RadioModelId, 3, false);
+        loadWidthList(list, *code - list.firstCode);
+    }
 }
 
 void TForm1::LoadDxWidthLists() {
-    const DxWidthList list = dxWidthList(RadioModelId, CurrentModeIndex);
-    if (list.kind == WidthListKind) return;
-    BW_Combo->clear();
-    if (list.kind == 0) {
+    const DxWidthList dx = dxWidthList(RadioModelId, CurrentModeIndex);
+    if (dx.kind == WidthListKind) return;
+    if (dx.kind == 0) {
+        m_widthList.reset();
+        BW_Combo->clear();
         BW_Combo->setVisible(false);
         Label56->setVisible(false);
         CwBwCombo->setVisible(false);
     } else {
-        const QStringList entries = readWidthList(*this, ProgramFolder + list.fileName);
-        fillBox(BW_Combo, entries, 0);
+        loadWidthList(dx.list, 0);
         Label56->setVisible(true);
-        CwBwCombo->clear();
-        fillBox(CwBwCombo, entries, 0);
     }
-    WidthListKind = list.kind;
+    WidthListKind = dx.kind;
 }
 
 void TForm1::Update_RoofFilter(const QString& data) {

@@ -38,10 +38,11 @@ bool isSsbMode(int i) { return i == 1 || i == 2; }
 bool isCwDataRttyMode(int i) { return i == 3 || i == 6 || i == 7 || i == 8 || i == 9 || i == 12; }
 
 DxWidthList dxWidthList(int radioModelId, int modeIndex) {
-    const QString model = radioModelId == 462 ? QStringLiteral("FTDX3000") : QStringLiteral("FTDX10");
-    if (isCwDataRttyMode(modeIndex)) return {2, QStringLiteral("Filter_CwDataRtty_%1.txt").arg(model)};
-    if (isSsbMode(modeIndex)) return {1, QStringLiteral("Filter_SSB_%1.txt").arg(model)};
-    return {0, QString()};
+    const bool ftdx3000 = radioModelId == 462;
+    const QString model = ftdx3000 ? QStringLiteral("FTDX3000") : QStringLiteral("FTDX10");
+    if (isCwDataRttyMode(modeIndex)) return {2, {QStringLiteral("Filter_CwDataRtty_%1.txt").arg(model), ftdx3000 ? 10 : 0}};
+    if (isSsbMode(modeIndex)) return {1, {QStringLiteral("Filter_SSB_%1.txt").arg(model), ftdx3000 ? 9 : 0}};
+    return {};
 }
 
 const CodedWidthLists* codedWidthLists(int radioModelId) {
@@ -59,4 +60,14 @@ const CodedWidthLists* codedWidthLists(int radioModelId) {
     case 670: return &ftx91;
     default: return nullptr;
     }
+}
+
+std::optional<WidthList> codedWidthList(int radioModelId, int modeIndex, bool narrowOn) {
+    const CodedWidthLists* lists = codedWidthLists(radioModelId);
+    if (!lists) return std::nullopt;
+    if (isCwDataRttyMode(modeIndex))
+        return narrowOn ? WidthList{QString::fromLatin1(lists->narrowCwData), 1} : WidthList{QString::fromLatin1(lists->wideCwData), 10};
+    if (isSsbMode(modeIndex))
+        return narrowOn ? WidthList{QString::fromLatin1(lists->narrowSsb), 1} : WidthList{QString::fromLatin1(lists->wideSsb), 9};
+    return std::nullopt;
 }

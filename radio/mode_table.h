@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // What a mode character of the MD, IF and OI replies means for the front panel.
 enum class ModeGroup { None, NarrowBand, AM, FM };
@@ -24,10 +25,21 @@ int modeIndexOf(QChar modeCharacter);
 bool isSsbMode(int modeIndex);
 bool isCwDataRttyMode(int modeIndex);
 
-// The DX width list for a model and mode: kind 1 SSB, 2 CW/RTTY/DATA, 0 none.
+// A width list as the width boxes hold it: its file, and the radio's width code of its
+// first entry (the codes run on one by one down the list). A pick sends the code of the
+// entry it names from this, so the code always matches the list on screen.
+struct WidthList {
+    QString fileName;
+    int firstCode = 0;
+    bool operator==(const WidthList&) const = default;
+};
+
+// The DX width list for a model and mode: kind 1 SSB, 2 CW/RTTY/DATA, 0 none. The FT DX-3000's
+// lists count from the codes its width command adds (9 in SSB, 10 in the other modes); the
+// FT-DX10's and FT-710's from code 0.
 struct DxWidthList {
     int kind = 0;
-    QString fileName;
+    WidthList list;
 };
 DxWidthList dxWidthList(int radioModelId, int modeIndex);
 
@@ -43,3 +55,7 @@ struct CodedWidthLists {
 };
 // nullptr for the radios that do not select their width list this way.
 const CodedWidthLists* codedWidthLists(int radioModelId);
+
+// The list of those radios for a mode and the narrow filter's state; nothing for another
+// radio, or for a mode without a width list (AM, FM, no mode).
+std::optional<WidthList> codedWidthList(int radioModelId, int modeIndex, bool narrowOn);

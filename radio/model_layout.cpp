@@ -10,6 +10,7 @@ const DimmerSliderLayout kHidden{false, std::nullopt, std::nullopt};
 
 ModelLayout ft950() {
     ModelLayout m;
+    m.modelName = "FT-950";
     m.captionTag = "  [FT-950]";
     m.rigName = "FT-950";
     m.band60m = false;
@@ -32,6 +33,7 @@ ModelLayout ft950() {
 
 ModelLayout ftdx3000() {
     ModelLayout m;
+    m.modelName = "FT DX-3000";
     m.captionTag = "  [FT DX-3000]";
     m.rfGainMaximum = 255;
     m.vddGauge = true;
@@ -52,8 +54,9 @@ ModelLayout ftdx3000() {
 }
 
 // The FT-991 and FT-991A share their layout; their menu numbers differ.
-ModelLayout ft991Family(const char* tag, const char* rig, QStringList before) {
+ModelLayout ft991Family(const char* name, const char* tag, const char* rig, QStringList before) {
     ModelLayout m;
+    m.modelName = name;
     m.captionTag = tag;
     m.rigName = rig;
     m.operModeWidth = 575;
@@ -79,6 +82,7 @@ ModelLayout ft991Family(const char* tag, const char* rig, QStringList before) {
 
 ModelLayout ft891() {
     ModelLayout m;
+    m.modelName = "FT-891";
     m.captionTag = "  [FT-891]";
     m.rigName = "FT-891";
     m.ssbAuto = true;
@@ -103,8 +107,9 @@ ModelLayout ft891() {
 
 // The FT-DX10 and FT-710 share the newer radios' layout: scope, AMC release time, a
 // dimmer that runs to 20.
-ModelLayout newerRadio(const char* tag, const char* rig) {
+ModelLayout newerRadio(const char* name, const char* tag, const char* rig) {
     ModelLayout m;
+    m.modelName = name;
     m.captionTag = tag;
     m.rigName = rig;
     m.rfGainMaximum = 255;
@@ -131,14 +136,14 @@ ModelLayout modelLayout(int radioModelId) {
     case 310: return ft950();
     case 462: return ftdx3000();
     case 570: {
-        ModelLayout m = ft991Family("  [FT-991]", "FT-991", {"FT;", "EX143;", "EX073;", "EX143;", "EX112;"});
+        ModelLayout m = ft991Family("FT-991", "  [FT-991]", "FT-991", {"FT;", "EX143;", "EX073;", "EX143;", "EX112;"});
         m.band60m = false;  // the FT-991 has no 60 m key; the FT-991A has
         return m;
     }
     case 650: return ft891();
-    case 670: return ft991Family("  [FT-991a]", "FT-991a", {"FT;", "EX141;", "EX073;", "EX141;", "EX110;"});
+    case 670: return ft991Family("FT-991A", "  [FT-991a]", "FT-991a", {"FT;", "EX141;", "EX073;", "EX141;", "EX110;"});
     case 761: {
-        ModelLayout m = newerRadio("  [FT-DX10]", "FT-dx10");
+        ModelLayout m = newerRadio("FT-DX10", "  [FT-DX10]", "FT-dx10");
         m.holdButton = true;
         m.roofingButtons = true;
         m.tunerList = TunerList::FTdx10;
@@ -147,7 +152,7 @@ ModelLayout modelLayout(int radioModelId) {
         return m;
     }
     case 800: {
-        ModelLayout m = newerRadio("  [FT-710]", "FT-710");
+        ModelLayout m = newerRadio("FT-710", "  [FT-710]", "FT-710");
         m.tunerList = TunerList::FT710;
         m.queriesBeforeProfile = {"EX010113;", "EX010213;", "EX010413;"};
         return m;

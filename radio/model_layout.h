@@ -15,6 +15,7 @@ struct DimmerSliderLayout {
 enum class TunerList { Unchanged, FT710, FT891, FT991, FTdx10 };
 
 struct ModelLayout {
+    QString modelName;              // the radio's name in messages; empty when unsupported
     QString captionTag;             // appended to the window caption
     std::optional<QString> rigName;  // put into "Rig:" of the station information
     int operModeWidth = 515;

@@ -61,8 +61,10 @@ void TForm1::HandleIdReply(const QString& data) {
     TxBpf_AM_Combo->setVisible(true);
     TxBpf_DataPkt_Combo->setVisible(true);
     // A new model must load its own width list at the next mode reply, even in a mode of
-    // the same kind: -1 is no list kind.
+    // the same kind: -1 is no list kind. Until then a pick from the old model's list sends
+    // nothing: its codes are not this radio's.
     WidthListKind = -1;
+    m_widthList.reset();
 
     try {
         const ModelLayout layout = modelLayout(id);

@@ -24,8 +24,10 @@ profile="$PWD/.run-profile"
 mkdir -p "$profile/config" "$profile/data"
 export XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data"
 
-# Each run gets a link of its own, so two runs at once never share one radio.
-link="$profile/radio-$model-$$"
+# Each run gets a link of its own, so two runs at once never share one radio. It is short
+# and under /tmp, so the status bar has room for the whole "YAESU: <link> Active".
+link_dir=$(mktemp -d /tmp/vexo.XXXXXX)
+link="$link_dir/radio"
 sim_log="$profile/simradio-$$.log"
 pid_file="$profile/program-$$.pid"
 sim_pid="" runner="" prog_pid=""
@@ -36,7 +38,8 @@ stop_simulator() {
     wait "$sim_pid" 2>/dev/null || true
     sim_pid=""
   fi
-  rm -f "$pid_file" "$sim_log"
+  rm -f "$pid_file" "$sim_log" "$link"
+  rmdir "$link_dir" 2>/dev/null || true
 }
 # A stop request closes the program the normal way; the simulator follows at exit, so the
 # program's last words (the fail-safe "TX0;") still reach a radio.

@@ -43,6 +43,7 @@ public:
         return m_process.waitForStarted(5000);
     }
     void signal(int sig) { ::kill(pid_t(m_process.processId()), sig); }
+    qint64 pid() const { return m_process.processId(); }
     bool endedNormally(int withinMs = 20000) {
         return m_process.waitForFinished(withinMs) && m_process.exitStatus() == QProcess::NormalExit &&
                m_process.exitCode() == 0;
@@ -53,6 +54,21 @@ private:
     QProcessEnvironment m_env;
     QProcess m_process;
 };
+
+// Whether the process has its handler for `sig` in place (the program installs its quit
+// handlers once the window is up).
+bool catchesSignal(qint64 pid, int sig) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1) != 0;
+    return false;
+}
+
+bool waitUntilCatching(qint64 pid, int sig) {
+    for (int i = 0; i < 400 && !catchesSignal(pid, sig); ++i) QThread::msleep(50);
+    return catchesSignal(pid, sig);
+}
 
 // Collects what the program writes to the radio until `wanted` is among it (searched from
 // `from` on), or the time is up.
@@ -95,15 +111,7 @@ TEST(Process, TerminateSignalClosesLikeTheCloseBoxAndSavesSettings) {
     p.start(VEXO_PATH, {});
     ASSERT_TRUE(p.waitForStarted(5000));
     // Wait until the program catches SIGTERM: its handler is installed once the window is up.
-    auto catchesTerm = [&] {
-        QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
-        if (!status.open(QIODevice::ReadOnly)) return false;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("SigCgt:")) return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
-        return false;
-    };
-    for (int i = 0; i < 200 && !catchesTerm(); ++i) QThread::msleep(50);
-    ASSERT_TRUE(catchesTerm());
+    ASSERT_TRUE(waitUntilCatching(p.processId(), SIGTERM));
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -176,4 +184,23 @@ TEST(Process, AQuitSignalEndsAWaitForASilentServerAndUnkeysAtOnce) {
     program.signal(SIGTERM);
     EXPECT_TRUE(program.endedNormally(5000)) << "the close waited for the server";
     expectUnkeyedOnceAndSaved(program, radio, seen, signalled);
+}
+
+// A settings file edited by hand (or by another program) may hold any number for the
+// window's place and size; the program must still start, show its window and close.
+TEST(Process, ExtremeWindowGeometryInTheSettingsStillStartsAndCloses) {
+    Program program;
+    program.store({{"FormInfo/Top", 2147483647},
+                   {"FormInfo/Left", -2147483647 - 1},
+                   {"FormInfo/Height", 2147483647},
+                   {"FormInfo/Width", 2147483647}});
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.endedNormally());
+    // The offscreen screen is 800 pixels wide and the window at least 1200 wide.
+    EXPECT_LE(program.stored("FormInfo/Width").toInt(), 1200);
+    EXPECT_LE(program.stored("FormInfo/Height").toInt(), 800);
+    EXPECT_GE(program.stored("FormInfo/Left").toInt(), 0);
+    EXPECT_LE(program.stored("FormInfo/Top").toInt(), 800);
 }

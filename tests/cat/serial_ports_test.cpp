@@ -4,6 +4,10 @@
 #include "support/pty.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -101,6 +105,36 @@ TEST_F(SerialPorts, AFailedOpenSaysWhyTheSystemRefusedIt) {
     form->OpenGpsPort();
     EXPECT_TRUE(form->ExtSerComm->isOpen());
     EXPECT_TRUE(form->GpsSerComm->isOpen());
+}
+
+// A stable device path (/dev/serial/by-id/usb-...-if00-port0) or a link in a deep folder is
+// wider than the room the status bar has for it in a window of the design size: the
+// port's state must still be in sight, the path giving way in its middle.
+TEST_F(SerialPorts, ALongPortPathStillShowsThePortsState) {
+    createForm();
+    form->show();
+    QTemporaryDir folder;
+    const QString link = folder.filePath(QString(80, QLatin1Char('d')) + "/usb-Silicon_Labs_CP2105_Dual_USB_to_UART_Bridge-if00-port0");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+    PtyPair radio;
+    ASSERT_TRUE(QFile::link(radio.slavePath(), link));
+    form->SerialComPortCombo->setPortText(link);
+    form->OpenRadioPort();
+    ASSERT_TRUE(form->SerComm->isOpen());
+    QTest::qWait(20);  // the layout settles
+
+    const platform::StatusPanel* panel = form->StatusBar1->panel(0);
+    EXPECT_EQ(form->StatusBar1->panelText(0), "YAESU: " + link + " Active");
+    EXPECT_TRUE(panel->text().startsWith("YAESU: /")) << panel->text();
+    EXPECT_TRUE(panel->text().endsWith(" Active")) << panel->text();
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
+    EXPECT_LE(panel->geometry().right(), form->StatusBar1->width());
+    EXPECT_EQ(panel->toolTip(), form->StatusBar1->panelText(0)) << "the whole text on hover";
+
+    // A short text is shown whole.
+    form->SerialResetButtonClick();
+    EXPECT_EQ(panel->text(), form->StatusBar1->panelText(0));
+    EXPECT_TRUE(panel->toolTip().isEmpty());
 }
 
 TEST_F(SerialPorts, RadioOpenAndResetShowTheirStateAndUnkeyFirst) {

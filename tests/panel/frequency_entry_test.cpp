@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 using testsupport::FrontPanelTest;
 
@@ -28,6 +29,16 @@ protected:
             const int index = c == QLatin1Char('.') ? 10 : c == QLatin1Char('<') ? 11 : c == QLatin1Char('#') ? 12 : c.digitValue();
             k->key(index)->click();
         }
+    }
+    // The traffic log's warning lines (" ** ") since the last clear, as "SYS |text".
+    QStringList warningLines() const {
+        QStringList out;
+        for (const QString& line : logLines()) {
+            const qsizetype arrow = line.indexOf(QLatin1String(" ** "));
+            const qsizetype bar = line.indexOf(QLatin1String(" | "));
+            if (arrow >= 0 && bar > arrow) out << line.mid(arrow + 4, bar - arrow - 4).trimmed() + " |" + line.mid(bar + 3);
+        }
+        return out;
     }
     void expectTouchCopiesEqual(const QString& text) {
         EXPECT_EQ(OKRightDlg->AdvSmoothTouchKeyBoard1->Text, text);
@@ -111,13 +122,28 @@ TEST_F(FrequencyEntry, KeypadEntriesOnEachFieldWidth) {
 }
 
 TEST_F(FrequencyEntry, RefusedTextsSendNothingAndSayWhy) {
-    const std::pair<int, const char*> cases[] = {{650, "."},      {650, ".."},   {650, "14.07.4"}, {650, "-0.001"},
-                                                 {650, "2200"},   {310, "100"},  {650, "abc"},     {650, " "}};
-    for (const auto& [model, text] : cases) {
+    const std::tuple<int, const char*, const char*> cases[] = {
+        {670, "1000", "Frequency not sent: 1000 MHz does not fit the frequency field of the FT-991A (0.000001 to 999.999999 MHz)"},
+        {310, "100", "Frequency not sent: 100 MHz does not fit the frequency field of the FT-950 (0.000001 to 99.999999 MHz)"},
+        {462, "123.4", "Frequency not sent: 123.4 MHz does not fit the frequency field of the FT DX-3000 (0.000001 to 99.999999 MHz)"},
+        {650, "2200", "Frequency not sent: 2200 MHz does not fit the frequency field of the FT-891 (0.000001 to 999.999999 MHz)"},
+        {570, "0", "Frequency not sent: 0 MHz does not fit the frequency field of the FT-991 (0.000001 to 999.999999 MHz)"},
+        {761, "-0.001", "Frequency not sent: -0.001 MHz does not fit the frequency field of the FT-DX10 (0.000001 to 999.999999 MHz)"},
+        {800, "0.0000001", "Frequency not sent: 0.0000001 MHz does not fit the frequency field of the FT-710 (0.000001 to 999.999999 MHz)"},
+        {0, "1000", "Frequency not sent: 1000 MHz does not fit the frequency field of an unidentified radio (0.000001 to 999.999999 MHz)"},
+        {999, "1000", "Frequency not sent: 1000 MHz does not fit the frequency field of the unsupported radio ID 999 (0.000001 to 999.999999 MHz)"},
+        {650, ".", "Frequency not sent: \".\" is not a number"},
+        {650, "..", "Frequency not sent: \"..\" is not a number"},
+        {650, "14.07.4", "Frequency not sent: \"14.07.4\" is not a number"},
+        {650, "abc", "Frequency not sent: \"abc\" is not a number"},
+        {650, " ", "Frequency not sent: \" \" is not a number"},
+    };
+    for (const auto& [model, text, warning] : cases) {
         SCOPED_TRACE(text);
         identifyQuietly(model);
         form->SetAndSendFrequency(QString::fromLatin1(text));
-        EXPECT_EQ(sysLines(), QStringList({QStringLiteral("SYS |Could not convert text to double: ") + text}));
+        EXPECT_EQ(warningLines(), QStringList({QStringLiteral("SYS |") + warning}));
+        EXPECT_EQ(sysLines().size(), 1) << "the warning is the only line";
         EXPECT_EQ(writes(), QStringList());
         EXPECT_EQ(port->written, "");
     }
@@ -127,6 +153,66 @@ TEST_F(FrequencyEntry, RefusedTextsSendNothingAndSayWhy) {
     identifyQuietly(650);
     form->SetAndSendFrequency("0.000001");
     EXPECT_EQ(writes(), QStringList({"RADIO |FA000000001;", "RADIO |ST0;"}));
+}
+
+// The operator types on the PC keyboard, with the focus wherever it happens to be: on the
+// dialog, on a key just clicked with the mouse (where Enter would otherwise press that key
+// again), or in the entry field.
+TEST_F(FrequencyEntry, ThePcKeyboardPressesTheKeypadsKeys) {
+    identifyQuietly(650);
+    struct Case {
+        const char* name;
+        bool touch;
+        std::function<QWidget*()> focus;
+    };
+    const Case cases[] = {
+        {"button keypad", false, [] { return static_cast<QWidget*>(OKRightDlg2); }},
+        {"button keypad, a digit key last clicked", false, [] { return static_cast<QWidget*>(OKRightDlg2->SevenButton); }},
+        {"button keypad, its read-only entry", false, [] { return static_cast<QWidget*>(OKRightDlg2->LabeledEdit1); }},
+        {"touch keypad", true, [] { return static_cast<QWidget*>(OKRightDlg); }},
+        {"touch keypad, a key last clicked", true, [] { return static_cast<QWidget*>(OKRightDlg->AdvSmoothTouchKeyBoard1->key(7)); }},
+        {"touch keypad, ENTER last clicked", true, [] { return static_cast<QWidget*>(OKRightDlg->EnterButton); }},
+        {"touch keypad, its entry field", true, [] { return static_cast<QWidget*>(OKRightDlg->LabeledEdit1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog* dialog = c.touch ? static_cast<QDialog*>(OKRightDlg) : static_cast<QDialog*>(OKRightDlg2);
+        auto entry = [&] { return c.touch ? OKRightDlg->freqEntryText() : OKRightDlg2->freqEntryText(); };
+        auto open = [&] { c.touch ? form->VFO_A_FieldDblClick() : form->SetFreqButton->click(); };
+
+        open();
+        QWidget* w = c.focus();
+        QTest::keyClicks(w, "14");
+        QTest::keyClick(w, Qt::Key_Comma, Qt::KeypadModifier);  // the numeric pad's decimal key
+        QTest::keyClicks(w, "07");
+        QTest::keyClick(w, Qt::Key_4, Qt::KeypadModifier);
+        QTest::keyClick(w, Qt::Key_9);
+        QTest::keyClick(w, Qt::Key_Backspace);
+        EXPECT_EQ(entry(), "14.074");
+        if (c.touch) expectTouchCopiesEqual("14.074");
+        else EXPECT_EQ(OKRightDlg2->LabeledEdit1->text(), "14.074");
+        EXPECT_EQ(writes(), QStringList()) << "nothing goes out before Enter";
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_EQ(writes(), QStringList({"RADIO |FA014074000;", "RADIO |ST0;"}));
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(entry(), "");
+
+        open();
+        QTest::keyClicks(w, "7.1");
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(entry(), "") << "Esc is Cancel";
+        open();
+        QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(dialog->isVisible()) << "the numeric pad's Enter is ENTER too";
+        EXPECT_EQ(writes(), QStringList());
+    }
+    // Keys the keypads do not have, or with Ctrl held, change nothing.
+    form->SetFreqButton->click();
+    QTest::keyClicks(OKRightDlg2, "1a");
+    QTest::keyClick(OKRightDlg2, Qt::Key_2, Qt::ControlModifier);
+    QTest::keyClicks(OKRightDlg2, "..5");
+    EXPECT_EQ(OKRightDlg2->freqEntryText(), "1.5") << "the button keypad's one point, from the keyboard too";
 }
 
 TEST_F(FrequencyEntry, TouchKeypadKeepsItsThreeCopiesEqual) {
@@ -152,7 +238,7 @@ TEST_F(FrequencyEntry, TouchKeypadKeepsItsThreeCopiesEqual) {
 
     pressTouchKeys("..");
     d->EnterButton->click();
-    EXPECT_EQ(sysLines(), QStringList({"SYS |Could not convert text to double: .."}));
+    EXPECT_EQ(warningLines(), QStringList({"SYS |Frequency not sent: \"..\" is not a number"}));
     EXPECT_EQ(writes(), QStringList()) << "no 0 Hz for a slip of the finger";
     EXPECT_FALSE(d->isVisible());
     expectTouchCopiesEqual("");

@@ -77,8 +77,9 @@ TEST_F(GermanNumbers, TypedFrequencyBecomesTheModelsCommandOrNothing) {
         {"7 MHz", 650, nullptr},
     };
     for (const Case& c : cases) {
-        const std::optional<QString> got = userFrequencyCommand(QString::fromLatin1(c.text), c.model);
-        if (c.command) EXPECT_EQ(got, std::optional<QString>(QString::fromLatin1(c.command))) << c.text << " " << c.model;
-        else EXPECT_EQ(got, std::nullopt) << c.text << " " << c.model;
+        const UserFrequency got = userFrequencyCommand(QString::fromLatin1(c.text), c.model);
+        if (c.command) EXPECT_EQ(got.command, std::optional<QString>(QString::fromLatin1(c.command))) << c.text << " " << c.model;
+        else EXPECT_EQ(got.command, std::nullopt) << c.text << " " << c.model;
+        EXPECT_EQ(got.refusal.isEmpty(), c.command != nullptr) << "a refusal, and only a refusal, says why: " << c.text;
     }
 }

@@ -92,7 +92,7 @@ TEST_F(FrontPanelOnSimulatedRadio, KeysMoveTheRadioAndTheWindowFollows) {
     clearLog();
     form->SetAndSendFrequency(".");
     QTest::qWait(100);
-    EXPECT_TRUE(logTexts().contains("SYS |Could not convert text to double: ."));
+    EXPECT_TRUE(logTexts().contains("SYS |Frequency not sent: \".\" is not a number"));
     EXPECT_EQ(logLines().filter(" -> RADIO"), QStringList());
     EXPECT_EQ(form->VFO_A_Field->text(), "14.200.000");
 }

@@ -33,11 +33,11 @@ TEST(TuningSteps, HoldsStayInsideTheirRanges) {
 TEST(TuningSteps, NoWidthIsSentWithoutAChosenEntry) {
     for (int model : {0, 310, 462, 570, 650, 670, 761, 800, 999}) {
         SCOPED_TRACE(model);
-        EXPECT_EQ(filterWidthCommand(-1, false, 2, model), std::nullopt);
-        EXPECT_EQ(filterWidthCommand(-1, true, 3, model), std::nullopt);
+        EXPECT_EQ(filterWidthCommand(-1, 9, model), std::nullopt);
+        EXPECT_EQ(filterWidthCommand(-1, 0, model), std::nullopt);
     }
-    EXPECT_EQ(filterWidthCommand(0, false, 0, 670), "SH010;") << "no mode counts as a mode other than SSB";
-    EXPECT_EQ(filterWidthCommand(3, true, 1, 800), "SH0003;");
+    EXPECT_EQ(filterWidthCommand(0, 10, 670), "SH010;");
+    EXPECT_EQ(filterWidthCommand(3, 0, 800), "SH0003;");
 }
 
 TEST(TuningSteps, WheelStepsAreSummedWithoutWrapping) {

@@ -21,8 +21,8 @@ TEST(ModeTable, EveryModeCharacter) {
     const int indexes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0};
     for (int i = 0; i < chars.size(); ++i) EXPECT_EQ(modeInfo(chars[i]).index, indexes[i]) << chars[i];
     EXPECT_EQ(modeIndexOf('a'), 0) << "lower case is no mode";
-    EXPECT_EQ(dxWidthList(462, 3).fileName, "Filter_CwDataRtty_FTDX3000.txt");
-    EXPECT_EQ(dxWidthList(800, 2).fileName, "Filter_SSB_FTDX10.txt");
+    EXPECT_EQ(dxWidthList(462, 3).list.fileName, "Filter_CwDataRtty_FTDX3000.txt");
+    EXPECT_EQ(dxWidthList(800, 2).list.fileName, "Filter_SSB_FTDX10.txt");
     EXPECT_EQ(dxWidthList(761, 4).kind, 0);
 }
 
@@ -192,6 +192,12 @@ TEST_F(ModeReplies, MissingWidthListEmptiesTheBoxWithoutCrashing) {
     port->feed("MD02;SH012;");
     EXPECT_EQ(form->BW_Combo->count(), 0);
     EXPECT_EQ(logTexts().last(), "RADIO |Failed delete char.");
+    // The mode reply's own loading of the list only warns: the mode still shows, and the
+    // replies that pass their mode on (IF, OI, MR) finish their work.
+    const QStringList warnings = logTexts().filter("SYS |Width list not loaded: ");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("FilterWide_SSB_FTx91.txt")) << warnings[0];
+    EXPECT_EQ(form->OM_SsbButton->color(), colors::Green);
 }
 
 TEST_F(ModeReplies, WidthListLargerThan64KBIsRefusedWithAWarning) {

@@ -2,6 +2,7 @@
 
 // Readable failure messages for Qt's types in every test (force-included by CMake).
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -15,4 +16,7 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << "{";
     for (qsizetype i = 0; i < l.size(); ++i) *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
     *os << "}";
+}
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
 }

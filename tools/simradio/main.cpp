@@ -292,15 +292,17 @@ public:
         auto nextTurn = start + std::chrono::seconds(1);
         auto nextActivity = start + activityInterval;
         auto nextFade = start + kFadeInterval;
-        std::optional<Clock::time_point> pttRelease;
+        // When the simulated operator lets go of PTT, kNever while no transmission is timed. A
+        // std::optional here drew a false -Wmaybe-uninitialized from GCC's optimiser.
+        constexpr Clock::time_point kNever = Clock::time_point::max();
+        Clock::time_point pttRelease = kNever;
         while (!g_stop) {
             auto due = nextFade;
             if (options_.turnHz != 0)
                 due = std::min(due, nextTurn);
             if (options_.activitySeconds != 0)
                 due = std::min(due, nextActivity);
-            if (pttRelease)
-                due = std::min(due, *pttRelease);
+            due = std::min(due, pttRelease);
             const auto left = std::max(Clock::duration::zero(), due - Clock::now());
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
             const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -320,11 +322,11 @@ public:
             if (options_.activitySeconds != 0 && now >= nextActivity) {
                 nextActivity += activityInterval;
                 send(radio_.panelChange());
-                if (radio_.pttHeld() && !pttRelease)
+                if (radio_.pttHeld() && pttRelease == kNever)
                     pttRelease = now + kPanelTransmitTime;
             }
-            if (pttRelease && now >= *pttRelease) {
-                pttRelease.reset();
+            if (now >= pttRelease) {
+                pttRelease = kNever;
                 send(radio_.releasePtt());
             }
             if (now >= nextFade) {
