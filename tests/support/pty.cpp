@@ -1,5 +1,7 @@
 #include "support/pty.h"
 
+#include "pty_lock.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -10,14 +12,31 @@
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 
+namespace {
+
+// A raw pseudo-terminal whose number no other process still holds a serial lock on: the
+// program would find such a one busy (see pty_lock.h).
+void openFreePty(int* master, int* slave, char* name) {
+    std::vector<int> held;
+    for (int tries = 0;; ++tries) {
+        termios raw{};
+        cfmakeraw(&raw);
+        if (openpty(master, slave, name, &raw, nullptr) != 0) throw std::runtime_error("openpty failed");
+        if (tries == 16 || !ptylock::isHeldByAnother(name)) break;
+        held.insert(held.end(), {*master, *slave});
+    }
+    for (int fd : held) ::close(fd);
+}
+
+}  // namespace
+
 PtyPair::PtyPair() {
     char name[256] = {};
-    termios raw{};
-    cfmakeraw(&raw);
-    if (openpty(&m_master, &m_slave, name, &raw, nullptr) != 0) throw std::runtime_error("openpty failed");
+    openFreePty(&m_master, &m_slave, name);
     fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_slavePath = QString::fromLocal8Bit(name);
 }
@@ -76,9 +95,7 @@ namespace testsupport {
 PtyCable::PtyCable() {
     for (int i = 0; i < 2; ++i) {
         char name[256] = {};
-        termios raw{};
-        cfmakeraw(&raw);
-        if (openpty(&m_master[i], &m_slave[i], name, &raw, nullptr) != 0) throw std::runtime_error("openpty failed");
+        openFreePty(&m_master[i], &m_slave[i], name);
         m_path[i] = QString::fromLocal8Bit(name);
         // Bytes nobody reads on the far side are lost, as on a cable; the copier never blocks.
         fcntl(m_master[i], F_SETFL, fcntl(m_master[i], F_GETFL) | O_NONBLOCK);

@@ -2,6 +2,7 @@
 // existing tty), so the program and outside CAT clients can be run without
 // a radio on the desk.
 
+#include "pty_lock.h"
 #include "sim_radio.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -179,12 +181,24 @@ public:
 
     bool openPty()
     {
-        fd_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (fd_ < 0 || grantpt(fd_) != 0 || unlockpt(fd_) != 0)
-            return fail("posix_openpt");
         char name[256];
-        if (ptsname_r(fd_, name, sizeof name) != 0)
-            return fail("ptsname");
+        // A number whose lock another process still holds would be refused as busy: keep
+        // such a pseudo-terminal open until a free one is found, so it is not handed out
+        // again.
+        std::vector<int> held;
+        bool ok = false;
+        for (int tries = 0; tries < 16; ++tries) {
+            fd_ = posix_openpt(O_RDWR | O_NOCTTY);
+            ok = fd_ >= 0 && grantpt(fd_) == 0 && unlockpt(fd_) == 0 && ptsname_r(fd_, name, sizeof name) == 0;
+            if (!ok || !ptylock::isHeldByAnother(name))
+                break;
+            held.push_back(fd_);
+            fd_ = -1;
+        }
+        for (int fd : held)
+            close(fd);
+        if (!ok || fd_ < 0)
+            return fail("posix_openpt");
         clientPath_ = name;
         ownsMaster_ = true;
         // The line discipline that would echo and edit lines sits on the
