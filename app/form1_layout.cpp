@@ -497,7 +497,10 @@ QWidget* TForm1::buildRadioControlTab() {
         w->setVisible(false);
     DnrFilterSlider = makeSlider(1, 15, 1, filter);
     DnrFilterSlider->setVisible(false);
-    fg->addWidget(new QLabel(QStringLiteral("DNR"), filter), 3, 0);
+    auto* dnrCaption = new QLabel(QStringLiteral("DNR"), filter);
+    DnrFilterSlider->setAccessibleName(dnrCaption->text());
+    platform::captionFollowsVisibility(dnrCaption, DnrFilterSlider);
+    fg->addWidget(dnrCaption, 3, 0);
     fg->addWidget(DnrFilterSlider, 3, 1, 1, 3);
     Label11 = new QLabel(QStringLiteral("NB LVL"), filter);
     NB_Slider = makeSlider(0, 10, 0, filter);

@@ -1,6 +1,7 @@
 #include "platform/widgets.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QPainter>
 #include <QTimer>
@@ -35,6 +36,26 @@ void ToggleButton::paintEvent(QPaintEvent*) {
     p.setPen(!enabled ? QColor(144, 144, 144) : face.lightness() > 140 ? Qt::black : Qt::white);
     p.drawText(r, Qt::AlignCenter, text());
 }
+
+namespace {
+class VisibilityFollower : public QObject {
+public:
+    VisibilityFollower(QWidget* caption, QWidget* control) : QObject(control), m_caption(caption) {
+        caption->setVisible(!control->isHidden());
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ShowToParent) m_caption->setVisible(true);
+        else if (e->type() == QEvent::HideToParent) m_caption->setVisible(false);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_caption;
+};
+}  // namespace
+
+void captionFollowsVisibility(QWidget* caption, QWidget* control) { new VisibilityFollower(caption, control); }
 
 void setVisibleAll(std::initializer_list<QWidget*> widgets, bool visible) {
     for (QWidget* w : widgets) w->setVisible(visible);

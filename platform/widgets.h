@@ -60,6 +60,10 @@ private:
 // Shows or hides controls that belong together.
 void setVisibleAll(std::initializer_list<QWidget*> widgets, bool visible);
 
+// Keeps `caption` shown exactly while `control` is: for a caption that the layout adds to a
+// control whose visibility the radio's replies switch, so no caption stands beside nothing.
+void captionFollowsVisibility(QWidget* caption, QWidget* control);
+
 // The text colour of a label (the VFO labels carry state in it).
 void setTextColor(QWidget* w, TColor c);
 TColor textColor(const QWidget* w);

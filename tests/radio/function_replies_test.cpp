@@ -90,13 +90,20 @@ TEST_F(FunctionReplies, OnOffFunctions) {
     EXPECT_TRUE(NarrowFilterOn);
     EXPECT_TRUE(NoiseBlankerOn);
     EXPECT_FALSE(form->NB_Slider->isHidden());
+    // The slider's caption comes and goes with it: no "DNR" beside an empty space.
+    QLabel* dnrCaption = nullptr;
+    for (QLabel* l : form->DnrFilterSlider->parentWidget()->findChildren<QLabel*>())
+        if (l->text() == "DNR") dnrCaption = l;
+    ASSERT_NE(dnrCaption, nullptr);
     EXPECT_FALSE(form->DnrFilterSlider->isHidden());
+    EXPECT_FALSE(dnrCaption->isHidden());
     EXPECT_TRUE(form->PrcSlider->isHidden());
     port->feed("NA00;NB00;NR00;PR01;");
     EXPECT_FALSE(NarrowFilterOn);
     EXPECT_FALSE(NoiseBlankerOn);
     EXPECT_TRUE(form->NB_LvlEdit->isHidden());
     EXPECT_TRUE(form->DnrFilterSlider->isHidden());
+    EXPECT_TRUE(dnrCaption->isHidden());
     EXPECT_FALSE(form->PrcLvlEdit->isHidden());
     EXPECT_EQ(written(), "");
 }
