@@ -283,6 +283,10 @@ public:
     // file, which one Enter then replaced with the traffic log (and the memory dialog
     // would propose the traffic log's name in turn).
     platform::FileDialog m_saveLogDialog{platform::FileDialog::Kind::Save};
+    // The memory file the save dialog last named. The ADIF export shares the dialog and
+    // leaves its .adi name in it, which the memory save must not propose: one Enter would
+    // replace the export with the memory grid.
+    QString m_memorySavePath;
     // --- end of memory tab ---
 
     // --- memory transfers: fetch, channel write, write-all (memory/) ---

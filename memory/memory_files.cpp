@@ -79,6 +79,7 @@ void TForm1::SaveMemoryGridCsv(bool askUser) {
     SaveDialog1.DefaultExt = kMemoryFileExt;
     if (askUser) {
         // The dialog asks before replacing a file; the default save replaces its own file.
+        if (!m_memorySavePath.isEmpty()) SaveDialog1.FileName = m_memorySavePath;
         if (!SaveDialog1.Execute()) return;
         path = SaveDialog1.FileName;
     } else {
@@ -86,6 +87,7 @@ void TForm1::SaveMemoryGridCsv(bool askUser) {
         SaveDialog1.FileName = path;
         ensureMemoryFolder();
     }
+    m_memorySavePath = path;
     writeMemoryFile(path, platform::writeGridCsv(platform::gridRows(MemoryGrid)));
 }
 

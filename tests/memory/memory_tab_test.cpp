@@ -373,6 +373,12 @@ TEST_F(MemoryTab, FilesThroughTheDialogs) {
     EXPECT_EQ(dialogs->saveTitles.last(), "Save Yaesu Memory file...");
     EXPECT_EQ(dialogs->saveProposals.last(), saved);
     EXPECT_EQ(dialogs->saveExtensions.last(), ".csv");
+    // Nor the ADIF export's file, which shares the memory save's dialog (export cancelled).
+    form->ExportAdifButtonClick();
+    ASSERT_EQ(dialogs->saveTitles.last(), "Export ADIF");
+    ASSERT_TRUE(dialogs->saveProposals.last().endsWith(".adi"));
+    emit form->SaveMemToFileButton->clicked();
+    EXPECT_EQ(dialogs->saveProposals.last(), saved);
 
     // A short file: the rows it reaches are read, every other row becomes a blank channel
     // of this model, and the grid keeps all 117 channels.
