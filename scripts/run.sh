@@ -4,7 +4,8 @@
 # The program gets a settings profile of its own under .run-profile/, so a real
 # installation's settings are never touched.
 # Stop it by closing the window, Ctrl+C, or SIGTERM to this script: the program closes as
-# by its close box (settings and log book saved), then the simulated radio stops.
+# by its close box (settings saved; contacts were saved as they were logged), then the
+# simulated radio stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 model="${1:-670}"
