@@ -22,8 +22,8 @@ cmake --build build-run -j"$(nproc)"
 check_model || exit 2
 
 profile="$PWD/.run-profile"
-mkdir -p "$profile/config" "$profile/data"
-export XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data"
+mkdir -p "$profile/config" "$profile/data" "$profile/cache"
+export XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data" XDG_CACHE_HOME="$profile/cache"
 
 # Each run gets a link of its own, so two runs at once never share one radio. It is short
 # and under /tmp, so the status bar has room for the whole "YAESU: <link> Active".
