@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libssl-dev
+  tzdata                   # the far time zones the log-book tests run under
   libgtest-dev libgmock-dev libbenchmark-dev
   libhamlib-utils          # rigctl: an outside client that checks the simulated radio
   xvfb xauth               # a display for screenshots and the demo on headless machines
