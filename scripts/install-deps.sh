@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   qt6-multimedia-dev       # the decode alert's tone on the sound output
   libssl-dev
+  tzdata                   # the far time zones the log-book tests run under
   libgtest-dev libgmock-dev libbenchmark-dev
   libhamlib-utils          # rigctl: an outside client that checks the simulated radio
   xvfb xauth               # a display for screenshots and the demo on headless machines

@@ -444,6 +444,32 @@ TEST_F(CallLookup, ASecondLookUpWithoutALocatorKeepsNothingOfTheFirst) {
     EXPECT_TRUE(dialogs->exceptions.isEmpty());
 }
 
+// The duplicate test compares with today's UTC date, also in the second after or before
+// midnight, when the local date of a zone far from UTC is another day.
+TEST_F(CallLookup, TheDuplicateTestTakesTodayInUtc) {
+    server.respond = [](const HttpFixture::Request& r) {
+        return HttpFixture::json(hamDbRecord(r.pathSegments().value(2), "FN42"));
+    };
+    logRows({{"W1AW", "20260307", "20M", "SSB"}});
+    form->CallLookupCombo->setCurrentIndex(1);
+    const std::pair<QDateTime, bool> cases[] = {
+        {QDateTime(QDate(2026, 3, 7), QTime(0, 0, 3), Qt::UTC), true},
+        {QDateTime(QDate(2026, 3, 7), QTime(23, 59, 58), Qt::UTC), true},
+        {QDateTime(QDate(2026, 3, 6), QTime(23, 59, 58), Qt::UTC), false},
+        {QDateTime(QDate(2026, 3, 8), QTime(0, 0, 3), Qt::UTC), false},
+    };
+    for (const auto& [now, duplicate] : cases) {
+        SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
+        clock->set(now);
+        dialogs->modalDialogs.clear();
+        server.requests.clear();
+        form->StationCallEdit->setText(QStringLiteral("W1AW"));
+        form->StationCallEditExit();
+        EXPECT_EQ(dialogs->modalDialogs.size(), duplicate ? 1 : 0);
+        EXPECT_EQ(server.requests.size(), duplicate ? 0 : 1);
+    }
+}
+
 TEST_F(CallLookup, LeavingTheCallFieldWarnsOfADuplicateOrLooksTheCallUp) {
     server.respond = [](const HttpFixture::Request& r) {
         return HttpFixture::json(hamDbRecord(r.pathSegments().value(2), "FN42"));

@@ -99,6 +99,33 @@ TEST_F(QsoEntry, AutoLogWritesTheRadiosStateAndTheEntryAndResetsIt) {
     EXPECT_TRUE(readFile(logPath()).contains("\r\n13,1,hello, there\r\n"));
 }
 
+// A second each side of midnight UTC: in Honolulu (UTC-10) the local day is still the day
+// before, in Kiritimati (UTC+14) already the next; the contact and the export's file name
+// take the UTC day in every zone the tests run under.
+TEST_F(QsoEntry, ContactsAndExportsTakeTheUtcDayAroundMidnight) {
+    const struct {
+        QDateTime now;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {QDateTime(QDate(2026, 3, 7), QTime(0, 0, 1), Qt::UTC), "20260307", "000001"},
+        {QDateTime(QDate(2026, 3, 7), QTime(23, 59, 58), Qt::UTC), "20260307", "235958"},
+        {QDateTime(QDate(2026, 3, 8), QTime(0, 0, 3), Qt::UTC), "20260308", "000003"},
+    };
+    int r = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now.toString(Qt::ISODate).toStdString());
+        clock->set(c.now);
+        logContact("K1ABC");
+        const QStringList cells = row(r++);
+        EXPECT_EQ((QStringList{cells[0], cells[1], cells[15], cells[16]}), (QStringList{c.date, c.time, c.date, c.time}));
+        dialogs->nextSavePath.clear();  // the export's dialog is cancelled
+        form->ExportAdifButtonClick();
+        EXPECT_EQ(dialogs->saveProposals.value(dialogs->saveProposals.size() - 1),
+                  QStringLiteral("W1AW - %1.adi").arg(QString::fromLatin1(c.date)));
+    }
+}
+
 TEST_F(QsoEntry, ReportsPowerAndCommentRules) {
     const struct {
         const char* name;

@@ -155,6 +155,58 @@ TEST_F(MemoryTab, ToneListAndToneCommand) {
     EXPECT_TRUE(form->CtcssToneComboBox->isHidden());
 }
 
+TEST_F(MemoryTab, EveryCtcssToneGoesOutAsItsOwnNumber) {
+    identify(570);
+    const char* const tones[] = {
+        "67.0",  "69.3",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",  "88.5",  "91.5",
+        "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0", "127.3",
+        "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8", "162.2", "165.5", "167.9",
+        "171.3", "173.8", "177.3", "179.9", "183.5", "186.2", "189.9", "192.8", "196.6", "199.5",
+        "203.5", "206.5", "210.7", "218.1", "225.7", "229.1", "233.6", "241.8", "250.3", "254.1",
+    };
+    ASSERT_EQ(form->CtcssToneComboBox->count(), 50);
+    form->Mem_CtcssCombo->setCurrentIndex(2);
+    for (int number = 0; number < 50; ++number) {
+        const QString item = QString::fromLatin1(tones[number]).leftJustified(7) + "Hz";
+        SCOPED_TRACE(item.toStdString());
+        EXPECT_EQ(form->CtcssToneComboBox->itemText(number), item);
+        form->CtcssToneComboBox->setCurrentIndex(form->CtcssToneComboBox->findText(item));
+        form->SendCtcssTone();
+        EXPECT_EQ(written(), QStringLiteral("CN00%1;").arg(number, 3, 10, QLatin1Char('0')));
+    }
+}
+
+// Column 6 holds what the radio reported until the editor writes the channel; the write
+// stores the FT-710's "1" there (and "0" on every other radio), and a save keeps it.
+TEST_F(MemoryTab, MemoryCharacterColumnAfterAFetchAWriteAndASave) {
+    identify(800);
+    port->feed("MR005014074000+000000200000;MT0050FT8 20M     ;");
+    EXPECT_EQ(row(5), QStringList({"005", "014074000", "+0000", "0", "0", "2", "0", "0", "0", "FT8 20M     "}));
+    emit grid()->cellClicked(5, 0);
+    written();
+    form->WriteMemChanButton->click();
+    EXPECT_EQ(written(), "MC005;MW005014074000+000000210000;MT0051FT8 20M     ;");
+    EXPECT_EQ(row(5)[6], "1");
+    dialogs->nextSavePath = workDir() + "/ft710.csv";
+    emit form->SaveMemToFileButton->clicked();
+    EXPECT_TRUE(readBytes(workDir() + "/ft710.csv").contains("\r\n005,014074000,+0000,0,0,2,1,0,0,FT8 20M     \r\n"));
+    form->ResetMemoryRow(5);
+    dialogs->nextOpenPath = workDir() + "/ft710.csv";
+    emit form->LoadMemFromFileButton->clicked();
+    EXPECT_EQ(row(5)[6], "1");
+
+    for (int model : {310, 462, 570, 650, 670, 761, 0}) {
+        SCOPED_TRACE(model);
+        identify(model);
+        const QString code = model ? QStringLiteral("005") : QStringLiteral("UNK");
+        setRow(5, {code, "014074000", "+0000", "0", "0", "2", "1", "0", "0", "FT8 20M     "});
+        emit grid()->cellClicked(5, 0);
+        form->WriteMemChanButton->click();
+        EXPECT_EQ(row(5)[6], "0");
+        EXPECT_TRUE(written().startsWith("MC" + code + ";M"));
+    }
+}
+
 TEST_F(MemoryTab, GoToChannelSendsTheModelsCode) {
     const std::tuple<int, const char*, const char*> cases[] = {
         {761, "117", "MCP9U;"}, {570, "117", "MC117;"}, {800, "5", "MC005;"}, {570, "", ""},

@@ -49,7 +49,9 @@ TEST_F(GermanNumbers, TypedFrequencyBecomesTheModelsCommandOrNothing) {
         const char* command;  // nullptr: refused
     };
     const Case cases[] = {
-        {"14.074", 650, "FA014074000;"},  // the factor's margin keeps the last hertz
+        {"14.074", 650, "FA014074000;"},
+        {"2.002", 650, "FA002002000;"},  // 2.002 * 1e6 is a hair under 2002000: the margin keeps the hertz
+        {"2.002", 462, "FA02002000;"},
         {"14.074", 310, "FA14074000;"},
         {"14.074", 462, "FA14074000;"},
         {"432.256", 570, "FA432256000;"},

@@ -248,3 +248,109 @@ TEST_F(FunctionKeys, SquelchOffRemembersTheLevel) {
     form->SqOffButton->click();
     EXPECT_EQ(written(), "");
 }
+
+// Every model, every level the radio can report: the reply shows the level on the key, and
+// the next click asks for the level after it. The captions and colours are the same on every
+// radio except the attenuator's first step, which the FT-DX10 and FT-710 name by its depth.
+TEST_F(FunctionKeys, PreampAndAttenuatorOnEveryModelAtEveryLevel) {
+    struct Row {
+        int model;
+        const char* preamp[3];      // sent from IPO, AMP-1, AMP-2
+        const char* attenuator[4];  // sent from off, first step, 12 dB, 18 dB
+        const char* firstAttenuatorStep;
+    };
+    const Row rows[] = {
+        {310, {"PA01;PA0;", "PA02;PA0;", "PA00;PA0;"}, {"RA01;RA0;", "RA00;RA0;", "RA03;RA0;", "RA00;RA0;"}, "ATT ON"},
+        {462, {"PA01;PA0;", "PA02;PA0;", "PA00;PA0;"}, {"RA01;RA0;", "RA02;RA0;", "RA03;RA0;", "RA00;RA0;"}, "ATT ON"},
+        {570, {"PA01;PA0;", "PA02;PA0;", "PA00;PA0;"}, {"RA01;RA0;", "RA00;RA0;", "RA03;RA0;", "RA00;RA0;"}, "ATT ON"},
+        {650, {"PA01;PA0;", "PA00;PA0;", "PA00;PA0;"}, {"RA01;RA0;", "RA00;RA0;", "RA03;RA0;", "RA00;RA0;"}, "ATT ON"},
+        {670, {"PA01;PA0;", "PA02;PA0;", "PA00;PA0;"}, {"RA01;RA0;", "RA00;RA0;", "RA03;RA0;", "RA00;RA0;"}, "ATT ON"},
+        {761, {"PA01;PA0;", "PA02;PA0;", "PA00;PA0;"}, {"RA01;RA0;", "RA02;RA0;", "RA03;RA0;", "RA00;RA0;"}, "ATT 6dB"},
+        {800, {"PA01;", "PA02;", "PA00;"}, {"RA01;", "RA02;", "RA03;", "RA00;"}, "ATT 6dB"},
+        {0, {"PA01;PA0;", "PA00;PA0;", "PA00;PA0;"}, {"RA01;RA0;", "RA00;RA0;", "RA03;RA0;", "RA00;RA0;"}, "ATT ON"},
+    };
+    const QString preampCaptions[] = {"IPO", "AMP-1", "AMP-2"};
+    const platform::TColor preampColours[] = {colors::Gray, colors::Green, colors::Magenta};
+    const platform::TColor attenuatorColours[] = {colors::Gray, colors::Green, colors::Magenta, colors::Red};
+    // Each level as the radio reports it ("PA01;"), then the click from there.
+    const auto levels = [&](platform::ToggleButton* key, const char* prefix, const int& state, int count,
+                            const QString* captions, const platform::TColor* colours, const char* const* sends) {
+        for (int level = 0; level < count; ++level) {
+            SCOPED_TRACE(testing::Message() << prefix << " level " << level);
+            port->feed(QStringLiteral("%1%2;").arg(QLatin1String(prefix)).arg(level).toLatin1());
+            EXPECT_EQ(state, level);
+            EXPECT_EQ(key->text(), captions[level]);
+            EXPECT_EQ(key->color(), colours[level]);
+            key->click();
+            EXPECT_EQ(written(), sends[level]);
+        }
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.model);
+        identify(r.model);
+        const QString attenuatorCaptions[] = {"ATT OFF", r.firstAttenuatorStep, "ATT 12dB", "ATT 18dB"};
+        levels(form->IpoButton, "PA0", PreampState, 3, preampCaptions, preampColours, r.preamp);
+        levels(form->AttButton, "RA0", AttenuatorState, 4, attenuatorCaptions, attenuatorColours, r.attenuator);
+    }
+}
+
+// Every model: a click from off sends the model's "on" text, the radio's echo of it turns the
+// key on (the fast key's caption names the radio's kind of step), a click from on sends the
+// "off" text and its echo turns the key grey again.
+TEST_F(FunctionKeys, ContourFastAndSplitOnEveryModel) {
+    struct Texts {
+        const char* on;
+        const char* off;
+    };
+    struct Row {
+        int model;
+        Texts contour, fast, split;
+        const char* fastCaption;
+    };
+    const Row rows[] = {
+        {310, {"CO0001;", "CO0000;"}, {"FS1;FS;", "FS0;FS;"}, {"FT3;", "FT2;"}, "FAST"},
+        {462, {"CO0001;", "CO0000;"}, {"FS7;", "FS4;"}, {"FT3;", "FT2;"}, "FAST"},
+        {570, {"CO000001;", "CO000000;"}, {"FS1;FS;", "FS0;FS;"}, {"FT3;", "FT2;"}, "FAST"},
+        {650, {"CO000001;", "CO000000;"}, {"FS1;FS;", "FS0;FS;"}, {"ST1;", "ST0;"}, "FAST"},
+        {670, {"CO000001;", "CO000000;"}, {"FS1;FS;", "FS0;FS;"}, {"FT3;", "FT2;"}, "FAST"},
+        {761, {"CO000001;", "CO000000;"}, {"FN1;", "FN0;"}, {"ST1;", "ST0;"}, "FINE"},
+        {800, {"CO000001;", "CO000000;"}, {"FN1;", "FN0;"}, {"ST1;", "ST0;"}, "FINE"},
+        {0, {"CO000001;", "CO000000;"}, {"FS1;FS;", "FS0;FS;"}, {"", ""}, "FAST"},
+    };
+    struct Key {
+        platform::ToggleButton* TForm1::*button;
+        Texts Row::*texts;
+    };
+    const Key keys[] = {{&TForm1::ContourFilterButton, &Row::contour},
+                        {&TForm1::FstButton, &Row::fast},
+                        {&TForm1::SplButton, &Row::split}};
+    // The radio reports a change in the form of the set command.
+    const auto echo = [&](const QString& sent) {
+        if (!sent.isEmpty()) port->feed(sent.left(sent.indexOf(QLatin1Char(';')) + 1).toLatin1());
+    };
+    for (const Row& r : rows) {
+        identify(r.model);
+        for (const Key& k : keys) {
+            platform::ToggleButton* key = form.get()->*k.button;
+            const Texts& texts = r.*k.texts;
+            SCOPED_TRACE(testing::Message() << r.model << " " << key->text().toStdString());
+            key->setColor(colors::Gray);
+            key->click();
+            const QString on = written();
+            EXPECT_EQ(on, texts.on);
+            echo(on);
+            if (on.isEmpty()) key->setColor(colors::Green);  // nothing to echo: shown on by hand
+            EXPECT_EQ(key->color(), colors::Green);
+            if (k.button == &TForm1::FstButton) {
+                EXPECT_EQ(key->text(), r.fastCaption);
+            }
+            key->click();
+            const QString off = written();
+            EXPECT_EQ(off, texts.off);
+            echo(off);
+            if (!off.isEmpty()) {
+                EXPECT_EQ(key->color(), colors::Gray);
+            }
+        }
+    }
+}

@@ -207,3 +207,24 @@ TEST_F(LevelSliders, TheSquelchGoesOutWithItsQueryInOneWrite) {
     drag(form->SquelchSlider, {100});
     EXPECT_EQ(logTexts(), QStringList{"RADIO |SQ0100;SQ0;"});
 }
+
+// The second press of a double click comes as a double-click event, not a press: it moves
+// the slider like a press on the groove and must send like one.
+TEST_F(LevelSliders, TheSecondPressOfADoubleClickOnTheGrooveSends) {
+    QSlider* s = form->VolumeSlider;
+    s->setValue(10);
+    const QPoint groove = handleAt(s, 200);
+    QTest::mouseClick(s, Qt::LeftButton, {}, groove);
+    const int first = s->value();
+    ASSERT_NE(first, 10) << "the click moved the slider";
+    EXPECT_EQ(written(), QStringLiteral("AG0%1;").arg(first, 3, 10, QLatin1Char('0')));
+    QTest::mouseDClick(s, Qt::LeftButton, {}, groove);
+    EXPECT_TRUE(form->SliderDragFlags.VolumeSlider);
+    const int second = s->value();
+    ASSERT_NE(second, first) << "the second press moved the slider again";
+    EXPECT_EQ(written(), QStringLiteral("AG0%1;").arg(second, 3, 10, QLatin1Char('0')));
+    QTest::mouseRelease(s, Qt::LeftButton, {}, groove);
+    EXPECT_FALSE(form->SliderDragFlags.VolumeSlider);
+    port->feed("AG0050;");
+    EXPECT_EQ(written(), "") << "the guard is down again after the release";
+}

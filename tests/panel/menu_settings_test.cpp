@@ -450,4 +450,32 @@ TEST_F(PanelControls, ScopeModeShowsItsSettingsBeforeSending) {
     EXPECT_EQ(written(), "");
 }
 
+// Every display mode shows its own settings group, hides the other one, and only then sends
+// the mode with the setting that group holds.
+TEST_F(PanelControls, EachScopeModeShowsItsOwnSettingsGroup) {
+    identify(761);
+    struct Case {
+        int mode;
+        int setting;  // of the 3DSS group for mode 0, of the W/F group otherwise
+        const char* sent;
+    } cases[] = {
+        {1, 2, "SS0650000;"},  // W/F Center, S
+        {0, 1, "SS0610000;"},  // 3DSS Cursor
+        {3, 1, "SS06A0000;"},  // W/F Fix, N
+        {2, 0, "SS0660000;"},  // W/F Cursor, L
+        {0, 2, "SS0620000;"},  // 3DSS Fix
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        (c.mode == 0 ? form->SS_3DSS_Group : form->SS_WF_Group)->setItemIndex(c.setting);
+        written();
+        QWidget* hidden = c.mode == 0 ? static_cast<QWidget*>(form->SS_WF_Group) : form->SS_3DSS_Group;
+        QWidget* shown = c.mode == 0 ? static_cast<QWidget*>(form->SS_3DSS_Group) : form->SS_WF_Group;
+        EXPECT_EQ(sentWithVisibility(hidden, [&] { form->SS_ModeGroup->setItemIndex(c.mode); }),
+                  QStringList{QString::fromLatin1(c.sent) + " hidden"});
+        EXPECT_FALSE(shown->isHidden());
+        written();
+    }
+}
+
 }  // namespace

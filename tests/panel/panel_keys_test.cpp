@@ -140,6 +140,73 @@ TEST_F(PanelKeys, UserKeysShowTheirCaptionAndSendTheirTextAsTyped) {
     EXPECT_EQ(written(), "") << "an empty command writes no bytes";
 }
 
+TEST_F(PanelKeys, EachUserKeyFollowsItsOwnBoxCaptionAndCommand) {
+    identifyQuietly(570);
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const int i = n - 1;
+        EXPECT_EQ(form->UsrCheckBox[i]->text(), QStringLiteral("Show USR %1").arg(n));
+        EXPECT_EQ(form->UserButton[i]->text(), QStringLiteral("USR %1").arg(n));
+        form->UsrButtonCommandEdit[i]->setText(QStringLiteral("KEY%1;").arg(n));
+    }
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const int i = n - 1;
+        // Ticking one box shows that key alone; its caption edit then renames it alone.
+        form->UsrCheckBox[i]->setChecked(true);
+        EXPECT_EQ(form->UserButton[i]->text(), QStringLiteral("USR %1").arg(n));
+        form->UsrButtonCaptionEdit[i]->setText(QStringLiteral("Caption %1").arg(n));
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(form->UserButton[k]->isHidden(), k != i) << "key " << k + 1;
+            EXPECT_EQ(form->UserButton[k]->text(), k <= i ? QStringLiteral("Caption %1").arg(k + 1)
+                                                          : QStringLiteral("USR %1").arg(k + 1))
+                << "key " << k + 1;
+        }
+        form->UserButton[i]->click();
+        EXPECT_EQ(radioWrites(), QStringList{QStringLiteral("KEY%1;").arg(n)});
+        form->UsrCheckBox[i]->setChecked(false);
+        EXPECT_TRUE(form->UserButton[i]->isHidden());
+    }
+}
+
+TEST_F(PanelKeys, EachVoiceKeyOnTheTabAndThePanelPlaysItsOwnMessageInEveryOperation) {
+    identifyQuietly(761);
+    struct Operation {
+        int index;
+        const char* breakIn;
+        const char* message;  // with %1 for the message number
+        bool red, help;
+    };
+    const Operation operations[] = {
+        {0, "BI0;", "LM0%1;", false, true},   // Record
+        {1, "BI0;", "PB0%1;", false, false},  // Verify
+        {2, "BI1;", "PB0%1;", true, false},   // Send
+    };
+    const QColor normal = QApplication::palette(form->MainMsgButton[0]).color(QPalette::ButtonText);
+    for (const Operation& op : operations) {
+        form->RadioGroup1->button(op.index)->setChecked(true);
+        EXPECT_EQ(form->RecordingHelpLabel->isHidden(), !op.help) << op.index;
+        EXPECT_EQ(form->RecordingHelpLabel2->isHidden(), !op.help) << op.index;
+        for (int n = 1; n <= 5; ++n) {
+            SCOPED_TRACE(testing::Message() << "operation " << op.index << ", message " << n);
+            const QStringList expected{op.breakIn, QString::fromLatin1(op.message).arg(n)};
+            EXPECT_EQ(form->VoiceMsgButton[n - 1]->text(), QStringLiteral("Message %1").arg(n));
+            form->VoiceMsgButton[n - 1]->click();
+            EXPECT_EQ(radioWrites(), expected) << "on the tab";
+            form->MainMsgButton[n - 1]->click();
+            EXPECT_EQ(radioWrites(), expected) << "on the front panel";
+            EXPECT_EQ(form->MainMsgButton[n - 1]->palette().color(QPalette::ButtonText),
+                      op.red ? QColor(Qt::red) : normal);
+        }
+    }
+    // Each caption edit labels its own front-panel key, and only that one.
+    for (int n = 1; n <= 5; ++n) form->MsgCaptionEdit[n - 1]->setText(QStringLiteral("Memory %1").arg(n));
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_EQ(form->MainMsgButton[n - 1]->text(), QStringLiteral("Memory %1").arg(n));
+        EXPECT_EQ(form->VoiceMsgButton[n - 1]->text(), QStringLiteral("Message %1").arg(n));
+    }
+}
+
 TEST_F(PanelKeys, KeyerPitchAndSpeedSendOnlyWhatIsDragged) {
     identifyQuietly(570);
     drag(form->KyrPitchSlider, {30});

@@ -229,3 +229,93 @@ TEST_F(HoldKeys, LeavingTheOtherKeyOfAPairDoesNotEndTheHold) {
     EXPECT_EQ(ticks(1), QStringList({"BP01099;"}));
     release(form->NotchDown_Button);
 }
+
+// Every model's step texts and the ends of its notch and contour holds, with the contour
+// position in the model's own form.
+TEST_F(HoldKeys, StepTextsAndHoldLimitsOfEveryModel) {
+    struct Row {
+        int model;
+        const char* stepDown;
+        const char* stepUp;
+        int contourTop;
+        const char* contourAtTop;     // sent as the hold reaches the top
+        const char* contourAtBottom;  // sent as the hold reaches position 1
+    };
+    const Row rows[] = {
+        {310, "ED001;", "EU001;", 32, "CO0132;", "CO0101;"},
+        {462, "ED001;", "EU001;", 40, "CO0140;", "CO0101;"},
+        {570, "ED001;", "EU001;", 320, "CO013200;", "CO010010;"},
+        {650, "ED001;", "EU001;", 320, "CO013200;", "CO010010;"},
+        {670, "ED001;", "EU001;", 320, "CO013200;", "CO010010;"},
+        {761, "ED001;", "EU001;", 320, "CO013200;", "CO010010;"},
+        {800, "DN;", "UP;", 320, "CO013200;", "CO010010;"},
+        {0, "ED001;", "EU001;", 320, "CO013200;", "CO010010;"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.model);
+        identify(r.model);
+        form->StepDownButton->click();
+        EXPECT_EQ(written(), r.stepDown);
+        form->StepUpButton->click();
+        EXPECT_EQ(written(), r.stepUp);
+        press(form->AutoFreqDnButton);
+        EXPECT_EQ(ticks(2), QStringList({r.stepDown, r.stepDown}));
+        release(form->AutoFreqDnButton);
+        press(form->AutoFreqUpButton);
+        EXPECT_EQ(ticks(2), QStringList({r.stepUp, r.stepUp}));
+        release(form->AutoFreqUpButton);
+
+        // The notch runs 1..320 on every radio.
+        NotchPosition = 319;
+        form->LastSentNotchPosition = 0;
+        press(form->NotchUp_Button);
+        EXPECT_EQ(ticks(2), QStringList({"BP01320;", ""}));
+        release(form->NotchUp_Button);
+        NotchPosition = 2;
+        press(form->NotchDown_Button);
+        EXPECT_EQ(ticks(2), QStringList({"BP01001;", ""}));
+        release(form->NotchDown_Button);
+
+        ContourPosition = r.contourTop - 1;
+        form->LastSentContourPosition = 0;
+        press(form->ContourUp_Button);
+        EXPECT_EQ(ticks(2), QStringList({r.contourAtTop, ""}));
+        release(form->ContourUp_Button);
+        EXPECT_EQ(ContourPosition, r.contourTop);
+        ContourPosition = 2;
+        press(form->ContourDown_Button);
+        EXPECT_EQ(ticks(2), QStringList({r.contourAtBottom, ""}));
+        release(form->ContourDown_Button);
+        EXPECT_EQ(ContourPosition, 1);
+    }
+}
+
+// A double click reaches a key as a press, a release and a double-click event in place of
+// the second press (QTest::mouseDClick delivers that event alone): the second press must
+// start a hold like the first.
+TEST_F(HoldKeys, TheSecondPressOfADoubleClickStartsAHold) {
+    identify(761);
+    NotchPosition = 100;
+    struct Case {
+        QPushButton* key;
+        int TForm1::*direction;
+        int held;
+        const char* tick;
+    };
+    const Case cases[] = {{form->AutoFreqUpButton, &TForm1::FreqHoldDirection, 2, "EU001;"},
+                          {form->NotchDown_Button, &TForm1::NotchHoldDirection, 1, "BP01099;"},
+                          {form->ContourUp_Button, &TForm1::ContourHoldDirection, 2, "CO010020;"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key->text().toStdString());
+        press(c.key);
+        release(c.key);
+        EXPECT_EQ(ticks(1).join(""), "") << "a tap before the first tick";
+        QTest::mouseDClick(c.key, Qt::LeftButton);
+        EXPECT_EQ(form.get()->*c.direction, c.held);
+        EXPECT_EQ(ticks(1), QStringList({c.tick}));
+        release(c.key);
+        EXPECT_EQ(form.get()->*c.direction, 0);
+        EXPECT_EQ(ticks(1), QStringList({""}));
+    }
+    EXPECT_EQ(form->AutoFreqUpButton->color(), colors::Gray);
+}

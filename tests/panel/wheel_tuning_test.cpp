@@ -160,12 +160,25 @@ TEST_F(WheelTuning, TheFocusedSliderSendsItsPositionBeforeItsOwnStep) {
         {&TForm1::SquelchSlider, 30, "SQ0030;"},
         {&TForm1::RfPowerSlider, 50, "PC050;"},
         {&TForm1::RfGainSlider, 20, "RG0020;"},
+        {&TForm1::PrcSlider, 40, "PL040;"},
+        {&TForm1::MicGainSlider, 60, "MG060;"},
+        {&TForm1::MonLvlSlider, 50, "ML1050;"},
+        {&TForm1::KyrPitchSlider, 7, "KP07;"},
+        {&TForm1::KyrSpdSlider, 25, "KS025;"},
+        {&TForm1::IfShiftSlider, -5, "IS0-0100;"},
     };
+    port->feed("PR01;");  // shows the processor's slider
+    written();
     for (const Case& c : cases) {
         QSlider* s = form.get()->*c.slider;
         SCOPED_TRACE(s->accessibleName().toStdString());
+        // The keyer and monitor sliders live on the CW Settings tab.
+        form->PageControl1->setCurrentWidget(form->RadioControlTab->isAncestorOf(s) ? form->RadioControlTab
+                                                                                    : form->CwSettingsTab);
         s->setValue(c.position);
         focus(s);
+        notches(elsewhere(), -1);
+        EXPECT_EQ(written(), c.sent);
         notches(elsewhere(), 1);
         EXPECT_EQ(written(), c.sent);
         // Over the slider itself: the handler sends first, then the slider steps silently.
@@ -193,6 +206,57 @@ TEST_F(WheelTuning, TheOtherSlidersGoBackToTheirReportedValuesSilently) {
     notches(form->SquelchSlider, 1);
     EXPECT_EQ(form->SquelchSlider->value(), 25);
     EXPECT_EQ(written(), "");
+
+    // Each slider follows its own edit, in both directions of the wheel.
+    struct Case {
+        QSlider* TForm1::*slider;
+        QLineEdit* TForm1::*edit;
+        const char* shown;
+        int position;
+    } cases[] = {
+        {&TForm1::VolumeSlider, &TForm1::AF_GainEdit, "11", 11},
+        {&TForm1::RfGainSlider, &TForm1::RF_GainEdit, "12", 12},
+        {&TForm1::RfPowerSlider, &TForm1::RF_PwrLvlEdit, "13", 13},
+        {&TForm1::PrcSlider, &TForm1::PrcLvlEdit, "14", 14},
+        {&TForm1::MicGainSlider, &TForm1::MicGainEdit, "15", 15},
+        {&TForm1::SquelchSlider, &TForm1::SQ_LvlEdit, "16", 16},
+        {&TForm1::MonLvlSlider, &TForm1::MonLvlEdit, "17", 17},
+        {&TForm1::KyrPitchSlider, &TForm1::KyrPitchEdit, "480", 18},
+        {&TForm1::KyrSpdSlider, &TForm1::KyrSpdEdit, "19", 19},
+    };
+    for (int units : {-120, 120}) {
+        // Sliders first: the monitor slider shows its own moves in its edit.
+        for (const Case& c : cases) (form.get()->*c.slider)->setValue(50);
+        for (const Case& c : cases) (form.get()->*c.edit)->setText(QString::fromLatin1(c.shown));
+        wheel(elsewhere(), units);
+        for (const Case& c : cases) {
+            EXPECT_EQ((form.get()->*c.slider)->value(), c.position)
+                << (form.get()->*c.slider)->accessibleName().toStdString() << " after " << units;
+        }
+    }
+    EXPECT_EQ(written(), "");
+}
+
+TEST_F(WheelTuning, EachDirectionCountsItsOwnNotches) {
+    port->feed("FA014074000;");
+    enterDisplay();
+    // Six notches in all, but three each way: no retune.
+    notches(display(), -3);
+    notches(display(), 3);
+    EXPECT_EQ(written(), "");
+    EXPECT_EQ(form->WheelDownCount, 3);
+    EXPECT_EQ(form->WheelUpCount, 3);
+    // Turning back does not undo a direction's count: three more down make its sixth.
+    notches(display(), -2);
+    notches(display(), 1);
+    EXPECT_EQ(written(), "");
+    notches(display(), -1);
+    EXPECT_EQ(written(), "FA014073000;ST0;");
+    EXPECT_EQ(form->WheelDownCount, 0);
+    EXPECT_EQ(form->WheelUpCount, 4);
+    notches(display(), 2);
+    EXPECT_EQ(written(), "FA014075000;ST0;");
+    EXPECT_EQ(form->WheelUpCount, 0);
 }
 
 TEST_F(WheelTuning, AFocusedIfShiftSliderSendsTheShift) {
