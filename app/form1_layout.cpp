@@ -86,7 +86,7 @@ platform::DockPanel* makeHostPanel(QWidget* page, const QString& title, QPushBut
 }
 
 QLCDNumber* makeDigits(QWidget* parent) {
-    auto* d = new QLCDNumber(4, parent);
+    QLCDNumber* d = platform::makeDigitDisplay(4, parent);
     d->setSegmentStyle(QLCDNumber::Flat);
     d->setMinimumHeight(30);
     return d;
