@@ -992,6 +992,7 @@ private:
     void sendOnThisThread(std::span<const QString> texts);
     // The power-up watch sleeps while it has nothing to do; the radio port's opening wakes it.
     void wakePowerUpWatch();
+    void fitClockLabels();
     void setRadioControlsVisible(bool visible);
     void appendRadioBytes(const QByteArray& bytes);
     void applyModelLayout(const ModelLayout& m);

@@ -121,6 +121,7 @@ QWidget* TForm1::buildClockStrip(QWidget* parent) {
         l->setFont(mono);
         row->addWidget(l);
     }
+    fitClockLabels();
     return strip;
 }
 
