@@ -91,9 +91,9 @@ void TForm1::SendMeterSetup() {
 }
 
 void TForm1::CatPollTimerTimer() {
-    // The timer keeps running from tick to tick. Stopping it and starting it again with the
-    // same interval would only re-arm the same period: a coarse timer lands on the same
-    // boundary either way, and no command is sent in between that could be delayed.
+    // The timer keeps running from tick to tick. Stopped at the start of a tick and started
+    // again at its end, it would only be re-armed for the same period: a coarse timer's
+    // ticks land on the same boundaries either way.
     if (CatPollTimer->interval() == 1000) {
         // Power-on mode: only ask whether the radio is on.
         SendCatCommand(QStringLiteral("PS;"));
