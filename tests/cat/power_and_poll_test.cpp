@@ -157,8 +157,10 @@ TEST_F(PowerAndPoll, TheRunningPollPutsEachTicksCommandsOnTheWireInOrder) {
     form->CatPollTimer->start();
     const QByteArray wire = radio.readAtLeast(int(expected.size()), 20s);
     form->CatPollTimer->stop();
-    EXPECT_EQ(wire, expected);
-    EXPECT_EQ(logTexts(), expectedLog) << "each command keeps its own line, logged as it is sent";
+    EXPECT_EQ(wire.left(expected.size()), expected);
+    // A slow machine may let a further tick in before the test stops the timer.
+    EXPECT_EQ(QByteArray(wire.mid(expected.size())).replace("RM8;SM0;", ""), "");
+    EXPECT_EQ(logTexts().mid(0, expectedLog.size()), expectedLog) << "each command keeps its own line, logged as sent";
     EXPECT_EQ(form->CatPollTimer->interval(), 100);
 
     // Power-on mode: "PS;" at each tick, and the timer keeps its 1000 ms.
