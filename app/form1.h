@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -81,6 +82,9 @@ public:
     // Safe from any thread: a worker's call is handed to the user-interface thread and
     // returns once the text is written, so the worker's own pacing holds.
     void SendCatCommand(const QString& text);
+    // Several commands of one moment (a poll tick): each logged as it is sent, all handed to
+    // the port in one write. The same bytes in the same order as one call each.
+    void sendCatCommands(std::span<const QString> texts);
     void ForwardToSdrPort(const QString& text);
     void ForwardReplyToExtPort(const QString& reply);
     void Button1Click();
@@ -998,9 +1002,10 @@ private:
                   bool dtrRts, const QString& failureLine);
     void appendTrafficLine(const QDateTime& utc, int source, int kind, const QString& text);
     bool trafficLineShown(int source) const;
-    void sendOnThisThread(const QString& text);
+    void sendOnThisThread(std::span<const QString> texts);
     // The power-up watch sleeps while it has nothing to do; the radio port's opening wakes it.
     void wakePowerUpWatch();
+    void fitClockLabels();
     void setRadioControlsVisible(bool visible);
     void appendRadioBytes(const QByteArray& bytes);
     void applyModelLayout(const ModelLayout& m);

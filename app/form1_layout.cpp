@@ -86,7 +86,7 @@ platform::DockPanel* makeHostPanel(QWidget* page, const QString& title, QPushBut
 }
 
 QLCDNumber* makeDigits(QWidget* parent) {
-    auto* d = new QLCDNumber(4, parent);
+    QLCDNumber* d = platform::makeDigitDisplay(4, parent);
     d->setSegmentStyle(QLCDNumber::Flat);
     d->setMinimumHeight(30);
     return d;
@@ -121,6 +121,7 @@ QWidget* TForm1::buildClockStrip(QWidget* parent) {
         l->setFont(mono);
         row->addWidget(l);
     }
+    fitClockLabels();
     return strip;
 }
 

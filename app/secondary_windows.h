@@ -224,9 +224,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showCountdown();
     void applyFilter();
     void showFilterDropDown(int column);
     void saveColumnWidths();

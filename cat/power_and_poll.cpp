@@ -8,6 +8,7 @@
 #include "platform/services.h"
 
 #include <QTimer>
+#include <QVarLengthArray>
 
 void TForm1::PowerOnRadio() {
     CatPollTimer->stop();
@@ -90,25 +91,31 @@ void TForm1::SendMeterSetup() {
 }
 
 void TForm1::CatPollTimerTimer() {
-    CatPollTimer->stop();
+    // The timer keeps running from tick to tick. Stopped at the start of a tick and started
+    // again at its end, it would only be re-armed for the same period: a coarse timer's
+    // ticks land on the same boundaries either way.
     if (CatPollTimer->interval() == 1000) {
         // Power-on mode: only ask whether the radio is on.
         SendCatCommand(QStringLiteral("PS;"));
-        CatPollTimer->start();
         return;
     }
+    QVarLengthArray<QString, 4> tick;
     if (PollFaFbCounter++ >= 21) {
         PollFaFbCounter = 0;
-        SendCatCommand(QStringLiteral("FA;FB;"));
+        tick.append(QStringLiteral("FA;FB;"));
     }
     if (PollTxCounter++ >= 11) {
         PollTxCounter = 0;
-        SendCatCommand(QStringLiteral("TX;"));
+        tick.append(QStringLiteral("TX;"));
     }
-    CatPollTimer->setInterval(pollrules::regularPollInterval(RadioModelId));
-    if (TransmitActive) SendCatCommand(QStringLiteral("RM3;RM4;RM5;RM6;RM7;"));
-    if (pollrules::pollsSupplyVoltage(RadioModelId)) SendCatCommand(QStringLiteral("RM8;"));
+    // A new interval restarts the timer: only the model set-up's 25 ms tick changes it.
+    const int interval = pollrules::regularPollInterval(RadioModelId);
+    if (CatPollTimer->interval() != interval) CatPollTimer->setInterval(interval);
+    if (TransmitActive) tick.append(QStringLiteral("RM3;RM4;RM5;RM6;RM7;"));
+    if (pollrules::pollsSupplyVoltage(RadioModelId)) tick.append(QStringLiteral("RM8;"));
     // Each S-meter reading also puts the transmit meters to rest once the radio receives.
-    if (!TransmitActive && pollrules::pollsSMeter(RadioModelId)) SendCatCommand(QStringLiteral("SM0;"));
-    CatPollTimer->start();
+    if (!TransmitActive && pollrules::pollsSMeter(RadioModelId)) tick.append(QStringLiteral("SM0;"));
+    // One write for the tick: a radio that finds the queries together can answer them
+    // together, so the tick's answers tend to come in one read rather than one each.
+    sendCatCommands(tick);
 }

@@ -14,20 +14,32 @@ void TForm1::SendCatCommand(const QString& text) {
         // text is written, so its 50 ms pacing between channels holds; the user-interface
         // thread never waits for a worker, so this cannot deadlock.
         QMetaObject::invokeMethod(
-            this, [this, text] { platform::guarded([&] { sendOnThisThread(text); }); },
+            this, [this, text] { platform::guarded([&] { sendOnThisThread({&text, 1}); }); },
             Qt::BlockingQueuedConnection);
         return;
     }
-    sendOnThisThread(text);
+    sendOnThisThread({&text, 1});
 }
 
-void TForm1::sendOnThisThread(const QString& text) {
-    if (!SerComm->isOpen()) return;
+void TForm1::sendCatCommands(std::span<const QString> texts) {
+    if (QThread::currentThread() != thread()) {
+        for (const QString& text : texts) SendCatCommand(text);
+        return;
+    }
+    sendOnThisThread(texts);
+}
+
+void TForm1::sendOnThisThread(std::span<const QString> texts) {
+    if (!SerComm->isOpen() || texts.empty()) return;
     try {
-        WriteTrafficLogLine(LogRadio, LogSent, text);
-        SerComm->write(text.toLatin1());
+        QByteArray bytes;
+        for (const QString& text : texts) {
+            WriteTrafficLogLine(LogRadio, LogSent, text);
+            bytes += text.toLatin1();
+        }
+        SerComm->write(bytes);
     } catch (const platform::PortError& e) {
-        // The command is lost; the port stays open and the caller goes on.
+        // The commands are lost; the port stays open and the caller goes on.
         WriteTrafficLogLine(LogSys, LogSent, QStringLiteral("YAESU Exception: ") + QString::fromLocal8Bit(e.what()));
     }
 }

@@ -15,9 +15,11 @@ namespace {
 // Only these radios take the date and time commands.
 bool radioTakesClock(int modelId) { return modelId == 570 || modelId == 670 || modelId == 761 || modelId == 800; }
 
-QString clockText(const char* tag, const QTime& t) {
-    return QString::asprintf("%s %02d:%02d:%02d.%03d\n", tag, t.hour(), t.minute(), t.second(), t.msec());
+QString clockText(const char* tag, int hour, int minute, int second, int msec) {
+    return QString::asprintf("%s %02d:%02d:%02d.%03d\n", tag, hour, minute, second, msec);
 }
+
+QString clockText(const char* tag, const QTime& t) { return clockText(tag, t.hour(), t.minute(), t.second(), t.msec()); }
 
 }  // namespace
 
@@ -60,7 +62,9 @@ void TForm1::TimeSyncIntvlTimerTimer() {
             StatusBar1->setPanelText(5, QStringLiteral("Sync Count:  ") + QString::number(GpsSyncCount));
         }
     }
-    TimeSyncIntvlTimer->setInterval(999);
+    // Setting an interval restarts the timer, so only a tick that follows a GPS sentence's
+    // 1 ms restart sets it; the others leave the running timer alone.
+    if (TimeSyncIntvlTimer->interval() != 999) TimeSyncIntvlTimer->setInterval(999);
     UpdateClockLabels();
 }
 
@@ -68,6 +72,23 @@ void TForm1::UpdateClockLabels() {
     const QDateTime utc = platform::nowUtc().toUTC();
     UtcTimeLabel->setText(clockText("UTC:", utc.time()));
     LclTimeLabel->setText(clockText("LCL:", utc.toLocalTime().time()));
+}
+
+void TForm1::fitClockLabels() {
+    // The labels get a new text every second. A label whose size may change makes the whole
+    // window lay itself out again at every new text; sized once for the widest time they can
+    // show (whatever the font's digits), they only repaint.
+    const std::pair<QLabel*, const char*> labels[] = {{UtcTimeLabel, "UTC:"}, {LclTimeLabel, "LCL:"}};
+    for (const auto& [label, tag] : labels) {
+        const QString design = label->text();
+        QSize size = label->sizeHint();
+        for (int d = 0; d <= 9; ++d) {
+            label->setText(clockText(tag, 11 * d, 11 * d, 11 * d, 111 * d));
+            size = size.expandedTo(label->sizeHint());
+        }
+        label->setText(design);
+        label->setFixedSize(size);
+    }
 }
 
 void TForm1::SyncIntervalEditChange() {

@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace logbook {
 
@@ -103,7 +104,7 @@ QByteArray serializeLogRow(const LogTable& table, int row) {
     if (table.rowIsEmpty(row)) return out;
     const QByteArray rowText = ',' + QByteArray::number(row) + ',';
     for (int c = 0; c < table.columnCount(); ++c) {
-        const QStringView text = table.cellView(c, row);
+        const QAnyStringView text = table.cellView(c, row);
         if (text.isEmpty()) continue;
         out += QByteArray::number(c);
         out += rowText;
@@ -135,6 +136,24 @@ LogFileReadResult parseLogFile(const QByteArray& bytes) {
     int widthsSeen = 0;
     qint64 lastCell = -1;
     int columnsFilled = 0;  // the last column holding a cell, plus one
+    // A file gives a row's cells one line each, one row after the other: the cells are
+    // gathered and the row stored once, whole. A row met again later (a hand-edited file)
+    // takes its new cells one by one, so the later line still wins.
+    int pendingRow = -1;
+    std::vector<QString> pendingCells;
+    std::vector<bool> pendingGiven;
+    auto storePendingRow = [&] {
+        if (pendingRow < 0) return;
+        if (table.rowIsEmpty(pendingRow)) {
+            table.setRow(pendingRow, pendingCells);
+        } else {
+            for (int c = 0; c < int(pendingCells.size()); ++c)
+                if (pendingGiven[size_t(c)]) table.setCell(c, pendingRow, pendingCells[size_t(c)]);
+        }
+        pendingRow = -1;
+        std::fill(pendingCells.begin(), pendingCells.end(), QString());
+        std::fill(pendingGiven.begin(), pendingGiven.end(), false);
+    };
     forEachLine(decoded.text, [&](QStringView line, bool crlf) {
         ++n;
         canonical = canonical && crlf;
@@ -158,6 +177,8 @@ LogFileReadResult parseLogFile(const QByteArray& bytes) {
             canonical = canonical && plainDecimal(line.left(comma)) && plainDecimal(line.mid(comma + 1));
             table.setColumnCount(*columns);
             table.setRowCount(*rows);
+            pendingCells.resize(size_t(table.columnCount()));
+            pendingGiven.resize(size_t(table.columnCount()));
             return true;
         }
         // A blank line holds nothing to lose (an editor may leave one at the end).
@@ -209,9 +230,15 @@ LogFileReadResult parseLogFile(const QByteArray& bytes) {
             if (canonical && (raw.contains(QChar(0x08)) || raw.contains(QChar(0x09)) || raw.contains(QChar(0x01))))
                 canonical = escapeCellText(text) == raw;
         }
-        table.setCell(*column, *row, text);
+        if (*row != pendingRow) {
+            storePendingRow();
+            pendingRow = *row;
+        }
+        pendingCells[size_t(*column)] = std::move(text);
+        pendingGiven[size_t(*column)] = true;
         return true;
     });
+    storePendingRow();
     if (!counted && result.error.isEmpty()) result.error = QStringLiteral("the file is empty");
     // An overcount of columns: the title row names every column the writer writes, so a
     // last column without any cell means the count is not this file's (an older, narrower

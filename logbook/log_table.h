@@ -1,12 +1,15 @@
 #pragma once
 
 // The log book's cells, compactly: a log book of 100,000 contacts is 1.7 million cells,
-// and one object per cell costs seconds to build and hundreds of megabytes. Each row keeps
-// its cells in one string with the end of each cell beside it. Values only, no widgets.
+// and one object per cell costs seconds to build and hundreds of megabytes. Each row is
+// one block of bytes: where each cell ends, then every cell's text one after the other,
+// a byte a character when the row is all Latin-1 (nearly every contact is), UTF-16
+// otherwise. Values only, no widgets.
 
+#include <QAnyStringView>
+#include <QByteArray>
 #include <QString>
-#include <QStringView>
-#include <QVarLengthArray>
+#include <span>
 #include <vector>
 
 namespace logbook {
@@ -23,11 +26,14 @@ public:
     void setColumnCount(int columns);
     void setRowCount(int rows);
 
-    // Empty outside the table.
-    QStringView cellView(int column, int row) const;
+    // Empty outside the table. Valid until the row changes.
+    QAnyStringView cellView(int column, int row) const;
     QString cell(int column, int row) const { return cellView(column, row).toString(); }
     // Ignored outside the table.
     void setCell(int column, int row, const QString& text);
+    // Every cell of a row at once, as a file fills it: the first columnCount() texts, the
+    // cells past the end of `cells` empty. Ignored outside the table.
+    void setRow(int row, std::span<const QString> cells);
     bool rowIsEmpty(int row) const;
     void clearRow(int row);
 
@@ -35,12 +41,9 @@ public:
     void setColumnWidth(int column, int width);
 
 private:
-    struct Row {
-        QString text;                     // every cell's text, one after the other
-        QVarLengthArray<quint32, 17> ends;  // where each cell ends in `text`; none: all empty
-    };
     int m_columns = 1;
-    std::vector<Row> m_rows = std::vector<Row>(1);
+    // A row's block; empty when every cell is (see log_table.cpp).
+    std::vector<QByteArray> m_rows = std::vector<QByteArray>(1);
     std::vector<int> m_widths = std::vector<int>(1, kDefaultColumnWidth);
 };
 

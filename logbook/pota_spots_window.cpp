@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -170,8 +171,19 @@ void TPotaSpotsForm::FetchSpotsTimerTimer() {
     } else {
         --PotaFetchCountdown;
     }
-    RefreshCountEdit->setText(QString::number(PotaFetchCountdown));
+    showCountdown();
     FetchSpotsTimer->start();
+}
+
+void TPotaSpotsForm::showCountdown() {
+    // The window is hidden most of the time while its countdown runs every second; the
+    // count is written when someone can see it, and brought up to date when the window shows.
+    if (isVisible()) RefreshCountEdit->setText(QString::number(PotaFetchCountdown));
+}
+
+void TPotaSpotsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    showCountdown();
 }
 
 void TPotaSpotsForm::FetchSpots() {

@@ -1,5 +1,6 @@
 #include "platform/instruments.h"
 
+#include <QLCDNumber>
 #include <QPainter>
 #include <QtMath>
 #include <algorithm>
@@ -8,6 +9,17 @@ namespace platform {
 
 namespace {
 constexpr qint64 kPeakMarkerMs = 1500;
+}
+
+void showNumber(QLCDNumber* display, int value) {
+    if (display->value() != value) display->display(value);
+}
+
+QLCDNumber* makeDigitDisplay(int digits, QWidget* parent) {
+    auto* d = new QLCDNumber(digits, parent);
+    // A new display shows blanks with the value 0; showing the 0 makes the two agree.
+    d->display(0);
+    return d;
 }
 
 BarMeter::BarMeter(const QString& title, int minimum, int maximum, QWidget* parent)
@@ -82,6 +94,7 @@ DialGauge::DialGauge(const QString& title, double minimum, double maximum, QWidg
     : QWidget(parent), m_title(title), m_min(minimum), m_max(maximum), m_value(minimum) {}
 
 void DialGauge::setValue(double v) {
+    if (v == m_value) return;
     m_value = v;
     update();
 }

@@ -5,7 +5,17 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLCDNumber;
+
 namespace platform {
+
+// Shows a whole number on a digit display. QLCDNumber lays out and redraws its digits on
+// every display() call; here, the number it already shows costs nothing. This relies on
+// the display's value being the number on screen, so the display must come from
+// makeDigitDisplay (a bare QLCDNumber shows blanks while its value is 0) and show only
+// whole numbers.
+void showNumber(QLCDNumber* display, int value);
+QLCDNumber* makeDigitDisplay(int digits, QWidget* parent);
 
 // A horizontal bar meter with a scale, the position as an integer in [minimum, maximum].
 class BarMeter : public QWidget {

@@ -18,7 +18,7 @@ void TForm1::HandleRmReply(const QString& data) {
     // Each digit display shows what its meter holds, limiting included.
     auto show = [](platform::BarMeter* meter, QLCDNumber* digits, int value) {
         meter->setPosition(value);
-        digits->display(meter->position());
+        platform::showNumber(digits, meter->position());
     };
     switch (id) {
     case 0:
@@ -44,7 +44,9 @@ void TForm1::ShowSMeter(int raw) { VrLevelBar1->setPosition(meterscale::sMeterBa
 
 void TForm1::ClearTxMeters() {
     if (TransmitActive) return;
+    // Every S-meter reading while receiving ends here, ten times a second: once the meters
+    // rest, each of these settings finds its value already shown and costs nothing.
     for (platform::BarMeter* m : {COMP_Meter, ALC_Meter, PO_Meter, IDD_Meter}) m->setPosition(0);
-    for (QLCDNumber* d : {CompDigitGrp, AlcDigitGrp, PwrDigitGrp, DrainDigitGrp}) d->display(0);
+    for (QLCDNumber* d : {CompDigitGrp, AlcDigitGrp, PwrDigitGrp, DrainDigitGrp}) platform::showNumber(d, 0);
     SWR_Gauge->setValue(1.0);
 }

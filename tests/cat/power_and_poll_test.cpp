@@ -132,6 +132,47 @@ TEST_F(PowerAndPoll, RegularPollCountsItsTicks) {
     EXPECT_EQ(form->CatPollTimer->interval(), 100);
 }
 
+TEST_F(PowerAndPoll, TheRunningPollPutsEachTicksCommandsOnTheWireInOrder) {
+    // The timer drives the ticks here, not the test: a tick lost, doubled or reordered
+    // between the model set-up's 25 ms tick and the regular 100 ms ones shows in the stream.
+    PtyPair radio;
+    openQuietRadio(radio);
+    RadioModelId = 670;
+    TransmitActive = false;
+    PollFaFbCounter = 99;
+    PollTxCounter = 0;
+    clearLog();
+    constexpr int kTicks = 13;
+    QByteArray expected;
+    QStringList expectedLog;
+    for (int i = 0; i < kTicks; ++i) {
+        QStringList tick;
+        if (i == 0) tick << "FA;FB;";
+        if (i == 11) tick << "TX;";
+        tick << "RM8;" << "SM0;";
+        expected += tick.join(QString()).toLatin1();
+        for (const QString& c : tick) expectedLog << "RADIO |" + c;
+    }
+    form->CatPollTimer->setInterval(25);
+    form->CatPollTimer->start();
+    const QByteArray wire = radio.readAtLeast(int(expected.size()), 20s);
+    form->CatPollTimer->stop();
+    EXPECT_EQ(wire.left(expected.size()), expected);
+    // A slow machine may let a further tick in before the test stops the timer.
+    EXPECT_EQ(QByteArray(wire.mid(expected.size())).replace("RM8;SM0;", ""), "");
+    EXPECT_EQ(logTexts().mid(0, expectedLog.size()), expectedLog) << "each command keeps its own line, logged as sent";
+    EXPECT_EQ(form->CatPollTimer->interval(), 100);
+
+    // Power-on mode: "PS;" at each tick, and the timer keeps its 1000 ms.
+    form->CatPollTimer->setInterval(1000);
+    form->CatPollTimer->start();
+    form->CatPollTimerTimer();
+    EXPECT_TRUE(form->CatPollTimer->isActive());
+    EXPECT_EQ(form->CatPollTimer->interval(), 1000);
+    form->CatPollTimer->stop();
+    EXPECT_EQ(radio.readAtLeast(3), "PS;");
+}
+
 TEST_F(PowerAndPoll, RegularTickPerModelWhileReceivingAndTransmitting) {
     PtyPair radio;
     openQuietRadio(radio);

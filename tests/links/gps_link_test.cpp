@@ -313,6 +313,28 @@ TEST_F(GpsLink, ClockLabelsShowThePcsUtcAndLocalTime) {
     EXPECT_EQ(form->UtcTimeLabel->text(), QStringLiteral("UTC: 09:05:02.007\n"));
     EXPECT_EQ(form->LclTimeLabel->text(), "LCL: " + now.toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz")) + "\n");
     EXPECT_TRUE(form->TimeSyncIntvlTimer->isActive());  // runs from the start, port or not
+
+    // A new text every second must never re-lay the window: each label keeps one size, and
+    // every time it can show fits that size.
+    for (QLabel* label : {form->UtcTimeLabel, form->LclTimeLabel}) {
+        ASSERT_EQ(label->minimumSize(), label->maximumSize()) << label->text().toStdString();
+        ASSERT_FALSE(label->maximumSize().isEmpty());
+    }
+    const QSize utcSize = form->UtcTimeLabel->maximumSize(), lclSize = form->LclTimeLabel->maximumSize();
+    for (const char* time : {"00:00:00.000", "23:59:59.999", "11:11:11.111", "08:48:08.888"}) {
+        clock->set(QDateTime(QDate(2025, 2, 17), QTime::fromString(QString::fromLatin1(time), "HH:mm:ss.zzz"),
+                             Qt::UTC));
+        form->TimeSyncIntvlTimerTimer();
+        EXPECT_EQ(form->UtcTimeLabel->text(), QStringLiteral("UTC: %1\n").arg(QLatin1String(time)));
+        for (QLabel* label : {form->UtcTimeLabel, form->LclTimeLabel}) {
+            EXPECT_TRUE(label->maximumSize().expandedTo(label->sizeHint()) == label->maximumSize())
+                << label->text().toStdString() << " needs " << label->sizeHint().width() << "x"
+                << label->sizeHint().height();
+        }
+    }
+    EXPECT_EQ(form->UtcTimeLabel->maximumSize(), utcSize);
+    EXPECT_EQ(form->LclTimeLabel->maximumSize(), lclSize);
+    EXPECT_EQ(form->TimeSyncIntvlTimer->interval(), 999);
 }
 
 TEST_F(GpsLink, ControlsAreLaidOutWhereTheOperatorLooks) {

@@ -118,12 +118,14 @@ TEST(LogFile, LeavesOutWidthsOutsideTheCountsAndLetsTheLaterLineWin) {
                             "\r\n"  // a blank line carries nothing
                             "0,1,first\r\n"
                             "0,1,second\r\n"
-                            "1,1,cw 3,70\r\n";
+                            "1,1,cw 3,70\r\n"
+                            "1,0,Time\r\n"    // a row met again after another
+                            "0,1,third\r\n";  // and a cell it had, given anew
     const LogFileReadResult r = parseLogFile(file);
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.table.columnWidth(0), LogTable::kDefaultColumnWidth);
     EXPECT_EQ(r.table.columnWidth(1), 80);
-    EXPECT_EQ(cellsOf(r.table), (QStringList{"0,0,Date", "0,1,second", "1,1,cw 3,70"}));
+    EXPECT_EQ(cellsOf(r.table), (QStringList{"0,0,Date", "1,0,Time", "0,1,third", "1,1,cw 3,70"}));
 }
 
 namespace {

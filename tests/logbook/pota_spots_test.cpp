@@ -168,6 +168,9 @@ TEST_F(PotaSpots, TheFirstTickFetchesThenEveryIntervalPlusOneTicks) {
     EXPECT_EQ(server.requests[0].rawPath, "/spot/activator");
     EXPECT_EQ(server.requests[0].headers.value("accept"), "application/json, text/plain; q=0.9, text/html;q=0.8,");
     EXPECT_EQ(server.requests[0].headers.value("accept-charset"), "utf-8, *;q=0.8");
+    // Nobody sees the countdown of the hidden window; showing it brings it up to date.
+    EXPECT_EQ(spots->RefreshCountEdit->text(), "");
+    spots->show();
     EXPECT_EQ(spots->RefreshCountEdit->text(), "300");
     EXPECT_EQ(headers(), pota::spotColumns());
     EXPECT_EQ(column(0), (QStringList{"W2XYZ", "N3CW", "K1ABC"})) << "numeric order of the kHz values";
@@ -190,9 +193,19 @@ TEST_F(PotaSpots, TheFirstTickFetchesThenEveryIntervalPlusOneTicks) {
     tick();
     EXPECT_EQ(server.requests.size(), 2) << "301 ticks apart";
     EXPECT_EQ(spots->RefreshCountEdit->text(), "5");
+
+    // Hidden again (closed without stopping the timer, as a docked window on another tab):
+    // the count goes on unseen and is right again at the next showing.
+    spots->hide();
+    tick();
+    tick();
+    EXPECT_EQ(spots->RefreshCountEdit->text(), "5");
+    spots->show();
+    EXPECT_EQ(spots->RefreshCountEdit->text(), "3");
 }
 
 TEST_F(PotaSpots, FailedFetchesSayWhyAndLeaveTheGridEmptyAndTheCountdownGoingOn) {
+    spots->show();
     tick();
     ASSERT_EQ(grid()->rowCount(), 3);
     const QString address = server.base() + "/spot/activator";

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLCDNumber>
 #include <QTimer>
+#include <array>
 
 using testsupport::FormTest;
 
@@ -58,18 +59,34 @@ TEST(PeakHold, HoldsFiveReadingsThenFallsByOne) {
 class MeterReplies : public testsupport::RadioFormTest {};
 
 TEST_F(MeterReplies, SMeterWhileReceivingClearsTheTransmitMeters) {
-    // The S-meter answer ("SM0nnn;") and meter 0 of the RM reply read alike.
-    for (const char* reading : {"SM0123;", "RM0123;"}) {
+    const std::array<platform::BarMeter*, 4> meters = {form->COMP_Meter, form->ALC_Meter, form->PO_Meter,
+                                                       form->IDD_Meter};
+    const std::array<QLCDNumber*, 4> digits = {form->CompDigitGrp, form->AlcDigitGrp, form->PwrDigitGrp,
+                                               form->DrainDigitGrp};
+    // The S-meter answer ("SM0nnn;") and meter 0 of the RM reply read alike. Readings
+    // repeat while the meters already rest; then one display alone leaves its rest.
+    for (const char* reading : {"SM0123;", "RM0123;", "SM0123;"}) {
         form->VrLevelBar1->setPosition(0);
-        form->PO_Meter->setPosition(50);
+        for (size_t i = 0; i < meters.size(); ++i) {
+            meters[i]->setPosition(int(10 + i));
+            digits[i]->display(int(10 + i));
+        }
         form->SWR_Gauge->setValue(2.0);
         form->VDD_Gauge->setValue(13.0);
         port->feed(reading);
         EXPECT_EQ(form->VrLevelBar1->position(), 142) << reading;
-        EXPECT_EQ(form->PO_Meter->position(), 0) << reading;
+        for (size_t i = 0; i < meters.size(); ++i) {
+            EXPECT_EQ(meters[i]->position(), 0) << reading << " meter " << i;
+            EXPECT_EQ(digits[i]->intValue(), 0) << reading << " digits " << i;
+        }
         EXPECT_EQ(form->SWR_Gauge->value(), 1.0) << reading;
         EXPECT_EQ(form->VDD_Gauge->value(), 13.0) << "the supply stays";
+        port->feed(reading);
+        EXPECT_EQ(form->PO_Meter->position(), 0) << "still at rest";
     }
+    form->PwrDigitGrp->display(7);
+    port->feed("SM0123;");
+    EXPECT_EQ(form->PwrDigitGrp->intValue(), 0) << "one display off its rest is put back";
 
     TransmitActive = true;
     form->PO_Meter->setPosition(50);
