@@ -143,7 +143,7 @@ private:
 
 }  // namespace
 
-void playAlertTone(int frequencyHz, int durationMs) {
+void playAlertToneOnItsThread(int frequencyHz, int durationMs) {
     static QPointer<AlertThread> alert;
     if (!qApp) return;
     if (!alert) alert = new AlertThread;

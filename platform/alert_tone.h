@@ -36,9 +36,10 @@ private:
     QBuffer m_samples{this};  // a child, so it moves to the player's thread with it
 };
 
-// The program's alert: the tone on the default sound output, or the window system's bell
-// where there is none. Finding the output and connecting to the sound server may wait, so
-// that happens on a thread of its own: the caller never waits. Called on the window thread.
-void playAlertTone(int frequencyHz, int durationMs);
+// The tone on the default sound output, or the window system's bell where there is none.
+// Finding the output and connecting to the sound server may wait, so that happens on a
+// thread of its own: the caller never waits. Called on the window thread. The program
+// reaches it through the sound module (alert_tone_module.h).
+void playAlertToneOnItsThread(int frequencyHz, int durationMs);
 
 }  // namespace platform

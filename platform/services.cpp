@@ -1,6 +1,6 @@
 #include "platform/services.h"
 
-#include "platform/alert_tone.h"
+#include "platform/alert_tone_module.h"
 #include "platform/quit_signals.h"
 #include "platform/serial_port.h"
 

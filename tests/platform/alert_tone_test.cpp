@@ -1,6 +1,8 @@
 #include "platform/alert_tone.h"
+#include "platform/alert_tone_module.h"
 
 #include <QAudioDevice>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -94,4 +96,18 @@ TEST(AlertTone, WithoutAnOutputDeviceTheBellRings) {
     EXPECT_FALSE(tone.play(QAudioDevice(), 900, 45));
     EXPECT_FALSE(tone.play(QAudioDevice(), 900, 45));
     EXPECT_EQ(bells, 2);
+}
+
+// The program finds the sound module beside itself; a folder without it gives no entry
+// point and a reason, so the program rings the bell instead.
+TEST(AlertToneModule, LoadsFromTheProgramsFolderOrSaysWhyNot) {
+    QString error;
+    const platform::AlertToneFunction play = platform::loadAlertToneModule(QStringLiteral(PROGRAM_DIR), &error);
+    ASSERT_NE(play, nullptr) << error.toStdString();
+    // No sound output here: the module rings the bell, and the call returns at once.
+    play(900, 45);
+
+    const QTemporaryDir empty;
+    EXPECT_EQ(platform::loadAlertToneModule(empty.path(), &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
 }
