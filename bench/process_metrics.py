@@ -15,10 +15,12 @@
   6. with --rounds N: the poll's CPU side by side instead, in N rounds: in each round every
      program (this build, the --before build, and the --peer program, flrig, when given and
      installed) polls its own simulated radio at the same time, each through a relay that
-     counts the commands it puts on the wire. Medians and ranges over the rounds.
+     counts the commands it puts on the wire. Medians and ranges over the rounds. With
+     --floor, bench/poll_floor joins them: the same ticks, one write each and the reads of
+     the answers, without a toolkit, which is the floor under the program's own cost.
 
 Usage: bench/process_metrics.py [--build DIR] [--before DIR] [--model ID] [--poll-seconds N]
-                                [--xvfb] [--logbook N] [--rounds N [--round-seconds N] [--peer flrig]]
+                                [--xvfb] [--logbook N] [--rounds N [--round-seconds N] [--peer flrig] [--floor]]
 """
 import argparse, glob, os, pty, re, select, shutil, signal, statistics, subprocess, sys, tempfile, threading, \
     time, tty
@@ -189,6 +191,9 @@ def start_xvfb(for_program=True):
 def program_of(build):
     return os.path.join(build, "bin", "vexo")
 
+def floor_of(build):
+    return os.path.join(build, "bench", "poll_floor")
+
 def simulator_of(build):
     return os.path.join(build, "tools", "simradio", "vexo-simradio")
 
@@ -256,7 +261,9 @@ def side_by_side(contenders, model, rounds, seconds, peer_display):
                                        stdout=subprocess.PIPE)
                 sim.stdout.readline()
                 relay = Relay(link)
-                if build:
+                if name == "floor":
+                    p = subprocess.Popen([floor_of(build), relay.path])
+                elif build:
                     write_settings(os.path.join(home, "config"), relay.path)
                     p = subprocess.Popen([program_of(build)], env=env_for(home), stdout=subprocess.DEVNULL,
                                          stderr=subprocess.DEVNULL)
@@ -326,6 +333,8 @@ def main():
     ap.add_argument("--rounds", type=int, default=0, help="side by side: rounds of the poll's CPU")
     ap.add_argument("--round-seconds", type=float, default=120)
     ap.add_argument("--peer", choices=["flrig"], help="side by side: a peer program too, when installed")
+    ap.add_argument("--floor", action="store_true",
+                    help="side by side: bench/poll_floor too, the same wake-ups and commands without a toolkit")
     a = ap.parse_args()
     xvfb = start_xvfb() if a.xvfb else None
     peer_x = None
@@ -336,6 +345,8 @@ def main():
             contenders = [("after" if a.before else "program", a.build)]
             if a.before:
                 contenders.append(("before", a.before))
+            if a.floor:
+                contenders.append(("floor", a.build))
             peer_display = None
             if a.peer and shutil.which(a.peer):
                 # The peer always needs an X server; offscreen, it gets one of its own.
