@@ -1,5 +1,7 @@
 #include "links/cat_rx_buffer.h"
 
+#include <algorithm>
+
 CatRxBuffer::Cut CatRxBuffer::take(const QByteArray& bytes) {
     Cut cut;
     m_bytes += bytes;
@@ -26,17 +28,17 @@ void CatRxBuffer::clear() {
     m_overflowReported = false;
 }
 
-bool isPrintableCatText(QStringView text) {
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
-    return true;
-}
+namespace {
+bool isPrintable(QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; }
+}  // namespace
+
+bool isPrintableCatText(QStringView text) { return std::all_of(text.begin(), text.end(), isPrintable); }
 
 QString catTextForLog(QStringView text) {
     QString shown;
     shown.reserve(text.size());
     for (QChar c : text) {
-        if (isPrintableCatText(QStringView(&c, 1))) shown += c;
+        if (isPrintable(c)) shown += c;
         else shown += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
     }
     return shown;
