@@ -2,6 +2,7 @@
 #include "platform/exception_guard.h"
 #include "platform/settings_file.h"
 #include "support/form_fixture.h"
+#include "support/log_file_text.h"
 #include "support/pty.h"
 
 #include <QDir>
@@ -17,18 +18,12 @@ using testsupport::FormTest;
 
 namespace {
 
-const char* const kTitles[] = {"Date",   "Time",    "DX Call",  "DX Grid",   "Mode",    "S-Mode",
-                               "Band",   "Frequency", "Sent",   "Rcvd",      "My Call", "My Grid",
-                               "TX Pwr", "Comments", "DX Park", "Date end",  "Time end"};
+const QList<QByteArray> kTitles = {"Date",   "Time",    "DX Call",  "DX Grid",   "Mode",    "S-Mode",
+                                    "Band",   "Frequency", "Sent",   "Rcvd",      "My Call", "My Grid",
+                                    "TX Pwr", "Comments", "DX Park", "Date end",  "Time end"};
 
 // What a first start writes: the counts, one width line per column and the titles.
-QByteArray freshLogFile(int width) {
-    QByteArray out = "\xEF\xBB\xBF"
-                     "17,2\r\n";
-    for (int c = 0; c < 17; ++c) out += "cw " + QByteArray::number(c) + ',' + QByteArray::number(width) + "\r\n";
-    for (int c = 0; c < 17; ++c) out += QByteArray::number(c) + ",0," + kTitles[c] + "\r\n";
-    return out;
-}
+QByteArray freshLogFile(int width) { return testsupport::logFileText("17,2", 0, 17, kTitles, width); }
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -79,7 +74,7 @@ TEST_F(LogBook, FirstStartWritesTheTitlesAlone) {
     EXPECT_EQ(file, freshLogFile(designWidth()));
     EXPECT_EQ(file.count("\r\n"), 35);
     expectCounters(0);
-    for (int c = 0; c < 17; ++c) EXPECT_EQ(cell(0, c), kTitles[c]);
+    for (int c = 0; c < 17; ++c) EXPECT_EQ(cell(0, c), QString::fromLatin1(kTitles[c]));
     EXPECT_TRUE(logTexts().isEmpty()) << logTexts().join('\n').toStdString();
 }
 
@@ -170,15 +165,7 @@ TEST_F(LogBook, AnOlderLayoutIsShownWithItsOwnTitles) {
 
 TEST_F(LogBook, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
     // Ten contacts in the current layout under the count line given.
-    auto tenContacts = [](const QByteArray& countLine) {
-        QByteArray file = "\xEF\xBB\xBF" + countLine + "\r\n";
-        for (int c = 0; c < 17; ++c) file += "cw " + QByteArray::number(c) + ",64\r\n";
-        for (int c = 0; c < 17; ++c) file += QByteArray::number(c) + ",0," + kTitles[c] + "\r\n";
-        for (int r = 1; r <= 10; ++r)
-            for (int c = 0; c < 17; ++c)
-                file += QByteArray::number(c) + ',' + QByteArray::number(r) + ",K" + QByteArray::number(r) + "\r\n";
-        return file;
-    };
+    auto tenContacts = [](const QByteArray& countLine) { return testsupport::logFileText(countLine, 10, 17, kTitles); };
     const std::pair<const char*, QByteArray> cases[] = {
         {"a count line of 4 rows over 10 contacts", tenContacts("17,4")},
         {"a count line of 10 columns over rows of 17 cells", tenContacts("10,12")},

@@ -1,4 +1,5 @@
 #include "logbook/log_file.h"
+#include "support/log_file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -128,40 +129,25 @@ TEST(LogFile, LeavesOutWidthsOutsideTheCountsAndLetsTheLaterLineWin) {
     EXPECT_EQ(cellsOf(r.table), (QStringList{"0,0,Date", "1,0,Time", "0,1,third", "1,1,cw 3,70"}));
 }
 
-namespace {
-
-// A log book of `contacts` contacts in the current layout, with the count line given.
-QByteArray logWithCountLine(const QByteArray& countLine, int contacts, int columns = 17) {
-    QByteArray file = "\xEF\xBB\xBF" + countLine + "\r\n";
-    for (int c = 0; c < columns; ++c) file += "cw " + QByteArray::number(c) + ",64\r\n";
-    for (int r = 0; r <= contacts; ++r)
-        for (int c = 0; c < columns; ++c)
-            file += QByteArray::number(c) + ',' + QByteArray::number(r) + ",r" + QByteArray::number(r) + "c" +
-                    QByteArray::number(c) + "\r\n";
-    return file;
-}
-
-}  // namespace
-
 TEST(LogFile, RefusesCountsThatDoNotMatchTheCells) {
     const std::pair<const char*, QByteArray> damaged[] = {
-        {"10 contacts under 17,4", logWithCountLine("17,4", 10)},
-        {"10,12 over rows of 17 cells", logWithCountLine("10,12", 10)},
-        {"17,12 over rows of 10 cells", logWithCountLine("17,12", 10, 10)},
-        {"one cell a row past the count", logWithCountLine("17,12", 10) + "0,12,late\r\n"},
-        {"one cell a column past the count", logWithCountLine("17,12", 10) + "17,3,wide\r\n"},
+        {"10 contacts under 17,4", testsupport::logFileText("17,4", 10)},
+        {"10,12 over rows of 17 cells", testsupport::logFileText("10,12", 10)},
+        {"17,12 over rows of 10 cells", testsupport::logFileText("17,12", 10, 10)},
+        {"one cell a row past the count", testsupport::logFileText("17,12", 10) + "0,12,late\r\n"},
+        {"one cell a column past the count", testsupport::logFileText("17,12", 10) + "17,3,wide\r\n"},
     };
     for (const auto& [name, bytes] : damaged) {
         const LogFileReadResult r = parseLogFile(bytes);
         EXPECT_FALSE(r.ok()) << name;
         EXPECT_FALSE(r.canonical) << name;
     }
-    EXPECT_TRUE(parseLogFile(logWithCountLine("17,12", 10)).ok()) << "titles, 10 contacts and the entry row";
+    EXPECT_TRUE(parseLogFile(testsupport::logFileText("17,12", 10)).ok()) << "titles, 10 contacts and the entry row";
     // The count of a save cut off between its lines and its count line: the new contact
     // sits in the old entry row.
-    EXPECT_TRUE(parseLogFile(logWithCountLine("17,11", 10)).ok());
+    EXPECT_TRUE(parseLogFile(testsupport::logFileText("17,11", 10)).ok());
     // A contact whose cells were all cleared by hand has no line, wherever it stands.
-    EXPECT_TRUE(parseLogFile(logWithCountLine("17,14", 10)).ok());
+    EXPECT_TRUE(parseLogFile(testsupport::logFileText("17,14", 10)).ok());
 }
 
 TEST(LogFile, CellTextsComeBackAsTheyWere) {

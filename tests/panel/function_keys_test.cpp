@@ -339,8 +339,10 @@ TEST_F(FunctionKeys, ContourFastAndSplitOnEveryModel) {
             const QString on = written();
             EXPECT_EQ(on, texts.on);
             echo(on);
-            if (on.isEmpty()) key->setColor(colors::Green);  // nothing to echo: shown on by hand
-            EXPECT_EQ(key->color(), colors::Green);
+            if (on.isEmpty())
+                key->setColor(colors::Green);  // nothing to echo: shown on by hand
+            else
+                EXPECT_EQ(key->color(), colors::Green);
             if (k.button == &TForm1::FstButton) {
                 EXPECT_EQ(key->text(), r.fastCaption);
             }

@@ -466,7 +466,7 @@ TEST_F(PanelControls, EachScopeModeShowsItsOwnSettingsGroup) {
         {0, 2, "SS0620000;"},  // 3DSS Fix
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " setting " << c.setting);
         (c.mode == 0 ? form->SS_3DSS_Group : form->SS_WF_Group)->setItemIndex(c.setting);
         written();
         QWidget* hidden = c.mode == 0 ? static_cast<QWidget*>(form->SS_WF_Group) : form->SS_3DSS_Group;

@@ -106,7 +106,7 @@ TEST(WebRequest, EveryFailureRaisesOneErrorWithItsReason) {
         {"redirect loop", server.base() + "/loop", 10000, "More than 10 redirects"},
         {"redirect without a target", server.base() + "/nowhere", 10000, "HTTP 302 Found"},
         // Nobody listens on port 1.
-        {"refused", "http://127.0.0.1:1/x?password=s3cret", 10000, ""},
+        {"refused", QString::fromLatin1(testsupport::kNobodyListens) + "/x?password=s3cret", 10000, ""},
         // A plain-text server spoken to over TLS: the handshake fails and nothing overrides it.
         {"not TLS", tls + "/x", 1000, ""},
     };
@@ -138,10 +138,10 @@ TEST(WebRequest, AReplyOverItsLimitIsRefusedWhileItArrives) {
     EXPECT_EQ(platform::httpGet(QUrl(server.base() + "/exact"), 1000).size(), 1000);
     for (const char* path : {"/one-more", "/announced", "/streamed"}) {
         SCOPED_TRACE(path);
-        const qint64 limit = QByteArray(path) == "/one-more" ? 1000 : kLimit;
-        EXPECT_EQ(failureOf([&] { platform::httpGet(QUrl(server.base() + path), limit); }),
-                  "The reply from " + server.base() + path + " is larger than " + platform::sizeText(limit) +
-                      ", refused");
+        const bool oneMore = QByteArray(path) == "/one-more";
+        EXPECT_EQ(failureOf([&] { platform::httpGet(QUrl(server.base() + path), oneMore ? 1000 : kLimit); }),
+                  "The reply from " + server.base() + path + " is larger than " +
+                      (oneMore ? "1000 bytes" : "1 MB") + ", refused");
     }
     // Stopped early: most of the streamed reply never left the server (socket buffers on
     // the way hold a few megabytes).
