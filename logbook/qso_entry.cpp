@@ -18,12 +18,6 @@
 
 namespace {
 
-// Columns of the current log-book layout.
-enum LogColumn {
-    ColDate, ColTime, ColDxCall, ColDxGrid, ColMode, ColSubMode, ColBand, ColFrequency, ColSent, ColRcvd,
-    ColMyCall, ColMyGrid, ColTxPwr, ColComments, ColDxPark, ColDateEnd, ColTimeEnd, LogColumnCount
-};
-
 // Enter and Return, to a handler that says whether it took the key.
 class EnterKeyFilter : public QObject {
 public:
@@ -104,7 +98,7 @@ void TForm1::ClearWorkingQso() {
 }
 
 void TForm1::StationCallEditChange() {
-    if (!trimmedCall(StationCallEdit->text()).isEmpty() && LogGrid->columnCount() == LogColumnCount)
+    if (!trimmedCall(StationCallEdit->text()).isEmpty() && LogGrid->columnCount() == logbook::kContactColumnCount)
         AutoLogButton->setEnabled(true);
 }
 
@@ -137,7 +131,6 @@ void TForm1::AutoLogButtonClick() {
     // No frequency reported yet: nothing to log.
     if (TextToDouble(mhz) == 0) return;
 
-    const int row = NextLogRow;
     const QDateTime utc = platform::nowUtc().toUTC();
     const QString date = utc.toString(QStringLiteral("yyyyMMdd"));
     const QString time = utc.toString(QStringLiteral("HHmmss"));
@@ -147,7 +140,8 @@ void TForm1::AutoLogButtonClick() {
         const int v = ParseIntField(text);
         return v == InvalidIntField ? QString() : QString::asprintf(format, v);
     };
-    QStringList cells(LogColumnCount);
+    using namespace logbook;
+    ContactRow cells;
     cells[ColDate] = date;
     cells[ColTime] = time;
     cells[ColDxCall] = StationCallEdit->text().toUpper();
@@ -167,11 +161,7 @@ void TForm1::AutoLogButtonClick() {
     cells[ColTimeEnd] = time;
 
     LogGrid->setCurrentRowIndex(LogGrid->rowCount() - 1);
-    for (int c = 0; c < LogColumnCount; ++c) LogGrid->setCell(c, row, cells[c]);
-    NextLogRow = NextLogRow + 1;
-    LogGrid->setRowCount(LogGrid->rowCount() + 1);
-    LogGrid->setCurrentRowIndex(LogGrid->rowCount() - 2);
-    LogGrid->fitColumnsToRow(row);
+    appendContactRow(cells);
 
     // The contact is saved before anything else can fail: a plot of a bad locator or a
     // refused spot must not leave it unsaved, nor let a second press log it twice.
@@ -207,9 +197,7 @@ void TForm1::AutoLogButtonClick() {
     if (!KeepCommentCkBox->isChecked()) CommentEdit->clear();
     DxGridEdit->clear();
     DxPotaParkEdit->clear();
-    ++LoggedQsoCount;
-    QsoCountEdit->setText(QString::number(LoggedQsoCount));
-    LoggedQSOsEdit->setText(QString::number(LoggedQsoCount));
+    countLoggedContact();
     AutoLogButton->setEnabled(false);
     RstSentEdit->setText(QStringLiteral("59"));
     RstRcvdEdit->setText(QStringLiteral("59"));
