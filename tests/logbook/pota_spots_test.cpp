@@ -300,6 +300,7 @@ TEST_F(PotaSpots, ABackgroundRefreshNeitherTunesNorTouchesTheEntry) {
     PotaSpotsForm = spots;
     spots->FetchSpotsTimer->setInterval(3600 * 1000);
     form->SerComm->open();
+    stopRadioTimers();
     tick();
     spots->show();
     grid()->setCurrentCell(rowOf("K1ABC"), 0);
