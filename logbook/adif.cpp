@@ -1,5 +1,6 @@
 #include "logbook/adif.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -280,7 +281,13 @@ AdifText BuildAdifText(const QList<QStringList>& rows, const AdifStation& statio
     for (const QByteArray& line : WriteAdifHeader(productVersion, createdUtc))
         text.bytes += line + "\r\n";
     for (const QStringList& row : rows) {
-        if (row.isEmpty() || row.at(ColDate).isEmpty()) continue;
+        if (row.isEmpty() || row.at(ColDate).isEmpty()) {
+            // The export empties the log book after it, so the warning must say where such a
+            // contact is kept; the empty entry row is no contact.
+            if (std::any_of(row.begin(), row.end(), [](const QString& cell) { return !cell.isEmpty(); }))
+                ++text.undated;
+            continue;
+        }
         const AdifRecord record = BuildAdifRecord(row, station);
         text.bytes += record.line + "\r\n";
         text.leftOut += record.leftOut;
@@ -292,13 +299,19 @@ AdifText BuildAdifText(const QList<QStringList>& rows, const AdifStation& statio
 
 QString AdifExportWarning(const AdifText& text) {
     QStringList changes;
+    if (text.undated > 0)
+        changes << QStringLiteral("%1 contacts without a date were not exported").arg(text.undated);
     if (text.leftOut > 0)
         changes << QStringLiteral("%1 values that do not fit their ADIF field were left out").arg(text.leftOut);
     if (text.questionMarks > 0)
         changes << QStringLiteral("%1 characters outside ASCII were written as \"?\"").arg(text.questionMarks);
     if (changes.isEmpty()) return {};
-    return QStringLiteral("ADIF export: ") + changes.join(QStringLiteral(" and ")) +
-           QStringLiteral("; the CSV copy keeps them");
+    const QString last = changes.takeLast();
+    const QString said = changes.isEmpty() ? last : changes.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    // A contact left out whole goes with the emptied log book: only the two copies hold it.
+    return QStringLiteral("ADIF export: ") + said +
+           (text.undated > 0 ? QStringLiteral("; the CSV copy and the backup of vexo.log keep them")
+                             : QStringLiteral("; the CSV copy keeps them"));
 }
 
 QString ProposedAdifFileName(const QString& stationCall, const AdifStation& station,

@@ -9,14 +9,22 @@ std::optional<int> messageType(const QByteArray& datagram) {
     return quint8(datagram[10]) * 256 + quint8(datagram[11]);
 }
 
-QString datagramText(const QByteArray& datagram) { return QString::fromLatin1(datagram); }
+QString datagramText(const QByteArray& datagram) {
+    // The message's fields are framed by binary numbers and flags (the decode's text is
+    // followed by two flag bytes): none of it may break or garble a traffic-log line.
+    return platform::blankControlCharacters(QString::fromLatin1(datagram));
+}
 
 QString findDecodeTerm(const QString& datagramText, const QString& term) {
     const QString upper = term.toUpper();
     if (upper.isEmpty()) return QString();
     const qsizetype at = datagramText.indexOf(upper);
     if (at < 0) return QString();
-    return datagramText.mid(at);
+    QString found = datagramText.mid(at);
+    qsizetype end = found.size();
+    while (end > 0 && found.at(end - 1) == QLatin1Char(' ')) --end;
+    found.truncate(end);
+    return found;
 }
 
 QString recordText(const QByteArray& datagram) {

@@ -19,12 +19,13 @@ inline constexpr int LoggedAdifMessage = 12;
 // checked, nor the high half of the type.
 std::optional<int> messageType(const QByteArray& datagram);
 
-// The datagram as text, one character per byte, NULs kept: every text searched for is ASCII,
-// so positions in the text are byte positions.
+// The datagram as text, one character per byte, every control character (NUL among them) a
+// blank: every text searched for is ASCII, so positions in the text are byte positions.
 QString datagramText(const QByteArray& datagram);
 
 // The decode search: the text from the first occurrence of the term (upper-cased) to the end
-// of the datagram text, or a null text when there is none. An empty term never matches.
+// of the datagram text without its trailing blanks, or a null text when there is none. An
+// empty term never matches.
 QString findDecodeTerm(const QString& datagramText, const QString& term);
 
 // The record of a logged-ADIF datagram: from the first "<call:" (lower case only) to the end,

@@ -77,6 +77,7 @@ TEST(AdifExport, WholeTextWithoutPota) {
         "<EOR>\r\n";
     EXPECT_EQ(text.bytes, expected);
     EXPECT_EQ(text.records, 3) << "the row without a date and the entry row are not exported";
+    EXPECT_EQ(text.undated, 1) << "N0CALL; the entry row is no contact";
     EXPECT_EQ(text.leftOut, 1) << "the grid FN2O";
     EXPECT_EQ(text.questionMarks, 0);
     EXPECT_EQ(adifcheck::CheckAdif(text.bytes), QStringList());
@@ -109,16 +110,20 @@ TEST(AdifExport, WholeTextWithPota) {
 }
 
 TEST(AdifExport, LogWithoutDatedRowsGivesTheHeaderAlone) {
-    const QList<QStringList> logs[] = {
-        {},
-        {QStringList(17)},
-        {row({"", "143005", "W1AW", "FN31", "SSB", "USB", "20M"}), QStringList(17)},
-        {QStringList()},  // a row the grid reports without cells
+    const std::pair<QList<QStringList>, int> logs[] = {
+        {{}, 0},
+        {{QStringList(17)}, 0},
+        {{row({"", "143005", "W1AW", "FN31", "SSB", "USB", "20M"}), row({"", "", "", "", "", "", "", "", "", "", "", "", "",
+                                                                        "typed by hand"}),
+          QStringList(17)},
+         2},
+        {{QStringList()}, 0},  // a row the grid reports without cells
     };
-    for (const QList<QStringList>& log : logs) {
+    for (const auto& [log, undated] : logs) {
         const AdifText text = BuildAdifText(log, station(true), kVersion, kCreated);
         EXPECT_EQ(text.bytes, kHeader);
         EXPECT_EQ(text.records, 0);
+        EXPECT_EQ(text.undated, undated);
         EXPECT_EQ(adifcheck::CheckAdif(text.bytes), QStringList());
     }
 }
@@ -170,7 +175,7 @@ TEST(AdifExport, TextIsAsciiAndLengthsCountTheBytesWritten) {
     EXPECT_EQ(WriteAdifHeader(QStringLiteral("2.0 ß"), kCreated).at(3), "<PROGRAMVERSION:5>2.0 ? ");
 }
 
-TEST(AdifExport, TheWarningCountsValuesLeftOutAndCharactersWrittenAsQuestionMarks) {
+TEST(AdifExport, TheWarningCountsUndatedContactsValuesLeftOutAndCharactersWrittenAsQuestionMarks) {
     AdifStation jorg = station(false);
     jorg.operatorCall = QStringLiteral("Jörg");
     QList<QStringList> log = sampleLog();
@@ -179,18 +184,35 @@ TEST(AdifExport, TheWarningCountsValuesLeftOutAndCharactersWrittenAsQuestionMark
     const AdifText text = BuildAdifText(log, jorg, kVersion, kCreated);
     EXPECT_EQ(text.questionMarks, 2 + 1 + 3) << "the two comments, and the operator in each of three records";
     EXPECT_EQ(text.leftOut, 1) << "the grid FN2O";
+    EXPECT_EQ(text.undated, 1) << "N0CALL";
     EXPECT_EQ(AdifExportWarning(text),
-              "ADIF export: 1 values that do not fit their ADIF field were left out and 6 characters outside ASCII "
-              "were written as \"?\"; the CSV copy keeps them");
+              "ADIF export: 1 contacts without a date were not exported, 1 values that do not fit their ADIF field "
+              "were left out and 6 characters outside ASCII were written as \"?\"; the CSV copy and the backup of "
+              "vexo.log keep them");
 
-    AdifText only;
-    only.questionMarks = 2;
-    EXPECT_EQ(AdifExportWarning(only),
-              "ADIF export: 2 characters outside ASCII were written as \"?\"; the CSV copy keeps them");
-    only = {};
-    only.leftOut = 3;
-    EXPECT_EQ(AdifExportWarning(only),
-              "ADIF export: 3 values that do not fit their ADIF field were left out; the CSV copy keeps them");
+    const struct {
+        int undated, leftOut, questionMarks;
+        const char* said;
+    } cases[] = {
+        {0, 0, 2, "ADIF export: 2 characters outside ASCII were written as \"?\"; the CSV copy keeps them"},
+        {0, 3, 0, "ADIF export: 3 values that do not fit their ADIF field were left out; the CSV copy keeps them"},
+        {0, 3, 2,
+         "ADIF export: 3 values that do not fit their ADIF field were left out and 2 characters outside ASCII were "
+         "written as \"?\"; the CSV copy keeps them"},
+        {2, 0, 0,
+         "ADIF export: 2 contacts without a date were not exported; the CSV copy and the backup of vexo.log keep "
+         "them"},
+        {1, 0, 4,
+         "ADIF export: 1 contacts without a date were not exported and 4 characters outside ASCII were written as "
+         "\"?\"; the CSV copy and the backup of vexo.log keep them"},
+    };
+    for (const auto& c : cases) {
+        AdifText only;
+        only.undated = c.undated;
+        only.leftOut = c.leftOut;
+        only.questionMarks = c.questionMarks;
+        EXPECT_EQ(AdifExportWarning(only), c.said);
+    }
     EXPECT_EQ(AdifExportWarning(BuildAdifText(sampleLog().mid(1, 1), station(true), kVersion, kCreated)), "")
         << "an export that changed nothing says nothing";
 }
