@@ -284,17 +284,8 @@ TEST_F(SettingsStore, SaveLogWritesTheLogAndEmptiesIt) {
     EXPECT_TRUE(form->CommLog->toPlainText().isEmpty());
 }
 
-// A quit signal while a start-up message box is open: the box returns at once, as after OK.
-class QuittingDialogs : public testsupport::RecordingDialogs {
-public:
-    void showMessage(const QString& text) override {
-        RecordingDialogs::showMessage(text);
-        platform::requestQuit();
-    }
-};
-
 TEST_F(SettingsStore, AQuitDuringTheStartUpStopsItAndTheCloseSavesOnlyWhatWasLoaded) {
-    auto quitting = std::make_shared<QuittingDialogs>();
+    auto quitting = std::make_shared<testsupport::QuittingDialogs>();
     platform::services().dialogs = quitting;
     QrzUserName.clear();
     writeSettings({{"User_Info", "MyCall", "K1ABC"},
