@@ -25,6 +25,13 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
+void writeFile(const QString& path, const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
+    f.write(bytes);
+}
+
 // A port nothing listens on right now.
 quint16 freePort() {
     QUdpSocket probe;
@@ -37,12 +44,6 @@ quint16 freePort() {
 class WsjtLog : public FormTest {
 protected:
     QString wsjtPath() const { return dataDir() + QStringLiteral("/WSJT.log"); }
-    void writeFile(const QString& path, const QByteArray& bytes) {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path;
-        f.write(bytes);
-    }
 };
 
 TEST_F(WsjtLog, AMissingLogIsCreatedAndThenKeptAsPlainLines) {
@@ -265,16 +266,9 @@ TEST_F(WsjtListener, StoredSettingTicksTheBoxAndStartsTheListenerAtStartUp) {
 }
 
 TEST_F(WsjtListener, ALogNeverLoadedIsNeverWritten) {
-    ASSERT_TRUE(QDir().mkpath(dataDir()));
-    QFile f(dataDir() + "/WSJT.log");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<call:4>K1AB <eor>\n<call:4>K2CD <eor>\n");
-    f.close();
+    writeFile(dataDir() + "/WSJT.log", "<call:4>K1AB <eor>\n<call:4>K2CD <eor>\n");
     // The start-up stops in the message of a damaged log book, before the WSJT log loads.
-    QFile log(dataDir() + "/vexo.log");
-    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
-    log.write("\xEF\xBB\xBFnot a log book\r\n");
-    log.close();
+    writeFile(dataDir() + "/vexo.log", "\xEF\xBB\xBFnot a log book\r\n");
     platform::services().dialogs = std::make_shared<testsupport::QuittingDialogs>();
     form.reset();
     constructForm();
@@ -289,11 +283,7 @@ TEST_F(WsjtListener, ALogNeverLoadedIsNeverWritten) {
 // port that cannot be opened) lets its datagrams in: WSJT.log is loaded by then, so such a
 // contact joins what the file holds, and nothing says otherwise.
 TEST_F(WsjtListener, AContactInAStartUpMessageBoxReachesBothLogs) {
-    ASSERT_TRUE(QDir().mkpath(dataDir()));
-    QFile f(dataDir() + "/WSJT.log");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<call:4>K1AB <eor>\r\n");
-    f.close();
+    writeFile(dataDir() + "/WSJT.log", "<call:4>K1AB <eor>\r\n");
     const quint16 port = freePort();
     {
         auto s = platform::openSettings();
