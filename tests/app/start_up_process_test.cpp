@@ -135,9 +135,10 @@ TEST_F(ProcessStartUp, ASecondCopyOnAProfileInUseSaysSoAndEndsWithoutTouchingIt)
     Program& first = program;
     ASSERT_TRUE(startOnRadioAndListener());
     ASSERT_TRUE(readUntil(radio, seen, "PS;")) << "its start-up is over";
-    sendContact(udp, "K1AAA");
-    ASSERT_TRUE(fileComesToHold(first.dataPath("vexo.log"), ",K1AAA\r\n"));
     const auto before = profileFiles(first);
+    ASSERT_TRUE(before.contains(first.dataPath("vexo.log")));
+    ASSERT_TRUE(before.contains(first.dataPath("WSJT.log")));
+    ASSERT_TRUE(before.contains(first.settingsPath()));
 
     Program second(first);
     ASSERT_TRUE(second.start());

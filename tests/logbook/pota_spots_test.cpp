@@ -299,6 +299,10 @@ TEST_F(PotaSpots, ABackgroundRefreshNeitherTunesNorTouchesTheEntry) {
     PotaSpotsForm = spots;
     spots->FetchSpotsTimer->setInterval(3600 * 1000);
     form->SerComm->open();
+    // Only what the spots send is looked at: the power-up watch and the poll, which the
+    // open starts, would add their "PS;" on a loaded machine.
+    form->PwrUpTimer->stop();
+    form->CatPollTimer->stop();
     tick();
     spots->show();
     grid()->setCurrentCell(rowOf("K1ABC"), 0);
