@@ -1025,7 +1025,7 @@ private:
     QSet<QString> m_loadedSettingGroups;  // read before a quit signal stopped the start-up
     bool m_apiKeyFileUnreadable = false;
     // Stored ports that could not be opened at start (a radio switched off): saved at close
-    // as they were stored, until the user picks another port for them.
+    // under their stored names, until the user picks another port for them.
     QHash<const platform::SerialPort*, QString> m_keptPortNames;
     bool m_logBookLoaded = false;
     bool m_wsjtLogLoaded = false;

@@ -2,8 +2,8 @@
 
 #include "app/form1.h"
 #include "app/secondary_windows.h"
-#include "logbook/service_api_keys.h"
 #include "cat/traffic_log.h"
+#include "logbook/service_api_keys.h"
 #include "platform/data_folder.h"
 #include "platform/device_watcher.h"
 #include "platform/exception_guard.h"

@@ -94,8 +94,8 @@ void TForm1::SetupWsjtxMulticast() {
                     Qt::QueuedConnection);
         }
         const QHostAddress address(addressText);
-        // Set up again with what it already listens on (the start-up's second set-up), the
-        // running listener stays, with every datagram queued on it.
+        // A set-up with the port and address the listener already runs on (the start-up's
+        // second one) keeps it, with every datagram queued on it.
         const bool listening = WsjtxListener->state() == QAbstractSocket::BoundState;
         if (!listening || port != m_wsjtxListenPort || address.toString() != m_wsjtxListenAddress) {
             WsjtxListener->close();

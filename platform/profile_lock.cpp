@@ -16,7 +16,12 @@ ProfileLock::State ProfileLock::take() {
     m_noFolder = !QFileInfo(m_folder).isDir();
     if (m_noFolder) return State::Failed;
     if (m_lock.tryLock(0)) return State::Held;
-    return m_lock.error() == QLockFile::LockFailedError ? State::HeldByOther : State::Failed;
+    if (m_lock.error() != QLockFile::LockFailedError) return State::Failed;
+    // A lock file that names nobody (cut short by a power loss before it reached the disk)
+    // would keep the profile shut for good. It is removed unless a copy holds it open, as
+    // one that is still writing it does.
+    if (holderPid() == 0 && m_lock.removeStaleLockFile() && m_lock.tryLock(0)) return State::Held;
+    return State::HeldByOther;
 }
 
 qint64 ProfileLock::holderPid() const {

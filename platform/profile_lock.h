@@ -22,7 +22,8 @@ public:
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
 
-    // Takes the lock at once, without waiting for another copy to let go.
+    // Takes the lock at once, without waiting for another copy to let go. A lock file that
+    // names no holder and that no process holds open is taken over too.
     State take();
     QString path() const { return m_path; }
     // The process id of the copy that holds the profile (HeldByOther), 0 when unknown.

@@ -39,3 +39,21 @@ TEST(ProfileLock, AFolderThatIsNotThereIsAFailureNotAnotherCopy) {
     EXPECT_EQ(platform::profileInUseText("/x/VEXO", 0),
               "VEXO is already running with this profile.\nOnly one copy may use the profile in /x/VEXO; this one ends.");
 }
+
+// A power loss can leave the lock file empty or cut short: it names nobody, and nobody holds
+// it open, so it must not keep the profile shut.
+TEST(ProfileLock, ALockFileThatNamesNobodyIsTakenOver) {
+    for (const QByteArray& content : {QByteArray(), QByteArray("\0\0\0\0", 4), QByteArray("12")}) {
+        SCOPED_TRACE(content.toHex().toStdString());
+        QTemporaryDir folder;
+        QFile stale(folder.filePath("VEXO.lock"));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write(content);
+        stale.close();
+        ProfileLock lock(folder.path());
+        ASSERT_EQ(lock.take(), ProfileLock::State::Held);
+        ProfileLock second(folder.path());
+        EXPECT_EQ(second.take(), ProfileLock::State::HeldByOther);
+        EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
+    }
+}
