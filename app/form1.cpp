@@ -251,6 +251,15 @@ void TForm1::FormCreate() {
     // A quit signal in a message box of the start-up stops it at the next step; the close
     // then saves only what was loaded.
     if (platform::quitRequested()) return;
+    // Before the settings start the WSJT-X listener: a contact that arrives in a message
+    // box of the start-up (a port that cannot be opened) goes into the file as loaded, and
+    // the load never replaces it.
+    try {
+        LoadWsjtLogFile();
+    } catch (const std::exception& e) {
+        // Contacts still reach the log book; the radio must not be taken away for this.
+        WriteTrafficLogLine(LogSys, LogWarning, QString::fromLocal8Bit(e.what()));
+    }
     // Opens the stored ports: the radio's power-on commands are the first bytes it gets,
     // before the message loop runs.
     LoadSettings();
@@ -259,8 +268,6 @@ void TForm1::FormCreate() {
     SelectDefaultMapService();
     CentreMapOnStation();
     SetupWsjtxMulticast();
-    if (platform::quitRequested()) return;
-    LoadWsjtLogFile();
 }
 
 void TForm1::setRadioControlsVisible(bool visible) {

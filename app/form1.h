@@ -1030,8 +1030,15 @@ private:
     bool m_settingsLoaded = false;
     QSet<QString> m_loadedSettingGroups;  // read before a quit signal stopped the start-up
     bool m_apiKeyFileUnreadable = false;
+    // Stored ports that could not be opened at start (a radio switched off): saved at close
+    // under their stored names, until the user picks another port for them.
+    QHash<const platform::SerialPort*, QString> m_keptPortNames;
     bool m_logBookLoaded = false;
     bool m_wsjtLogLoaded = false;
+    // The port and address (as the listener reads it) the running WSJT-X listener was set up
+    // with.
+    int m_wsjtxListenPort = -1;
+    QString m_wsjtxListenAddress;
     bool m_rxOverflowReported = false;
 
     // vexo.log as the last load or save left it, so that the next contact can be appended.

@@ -2,13 +2,18 @@
 
 #include "app/form1.h"
 #include "app/secondary_windows.h"
+#include "cat/traffic_log.h"
 #include "logbook/service_api_keys.h"
+#include "platform/data_folder.h"
 #include "platform/device_watcher.h"
 #include "platform/exception_guard.h"
+#include "platform/profile_lock.h"
 #include "platform/quit_signals.h"
+#include "platform/services.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -39,12 +44,33 @@ int runProgram(int argc, char** argv) {
     platform::onQuitSignal([] {
         if (Form1) Form1->close();
     });
+    // One copy per profile, settled before any of its files is read or written, any port
+    // opened or the WSJT-X port bound. Where no lock can be made (the data folder cannot be
+    // created, no rights) the program still runs, for the radio's sake, and says so.
+    const QString folder = platform::dataFolderPath();
+    platform::ProfileLock profileLock(folder);
+    platform::ensureDataFolder();
+    const platform::ProfileLock::State lockState = profileLock.take();
+    if (lockState == platform::ProfileLock::State::HeldByOther) {
+        // Said on the error output too: started from a terminal or a script, nobody may see
+        // the box.
+        const QString text = platform::profileInUseText(folder, profileLock.holderPid());
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        platform::services().dialogs->showMessage(text);
+        return 1;
+    }
     try {
         // The windows live until the program ends; they are created in this order and
         // the first one is the main window.
         auto form1 = std::make_unique<TForm1>();
         Form1 = form1.get();
         platform::guarded([&] { Form1->FormCreate(); });
+        if (lockState == platform::ProfileLock::State::Failed)
+            Form1->WriteTrafficLogLine(LogSys, LogWarning,
+                                       QStringLiteral("Profile lock %1 not taken (%2): a second copy on this "
+                                                      "profile would not be kept out")
+                                           .arg(profileLock.path(), profileLock.failureReason()));
         Form1->show();
         OKRightDlg = new TOKRightDlg(Form1);
         SplashScreenDlg = new TSplashScreenDlg(Form1);

@@ -4,6 +4,7 @@
 #include "app/window_geometry.h"
 #include "cat/traffic_log.h"
 #include "platform/cipher.h"
+#include "platform/peer_text.h"
 #include "platform/private_files.h"
 #include "platform/quit_signals.h"
 #include "platform/serial_port.h"
@@ -126,19 +127,32 @@ void TForm1::LoadSettings() {
         const char* group;
         const char* nameValue;
         const char* baudValue;
+        platform::SerialPort* port;
         platform::PortNameCombo* combo;
         QComboBox* baud;
         void (TForm1::*open)();
     };
     const StoredPort ports[] = {
-        {"Radio_Serial", "SerCommPort", "SerCommBaudrate", SerialComPortCombo, BaudRateCombo, &TForm1::OpenRadioPort},
-        {"GPS_Serial", "GpsSerCommPort", "GpsSerCommBaudrate", GpsSerPortCombo, GpsSerBaudRateCombo, &TForm1::OpenGpsPort},
-        {"EXT_Serial", "ExtSerCommPort", "ExtSerCommBaudrate", ExtCatSerPortCombo, ExtSerBaudRateCombo, &TForm1::OpenExtPort},
-        {"SDR_Serial", "SdrSerCommPort", "SdrSerCommBaudrate", SdrCatSerPortCombo, SdrSerBaudRateCombo, &TForm1::OpenSdrPort},
+        {"Radio_Serial", "SerCommPort", "SerCommBaudrate", SerComm, SerialComPortCombo, BaudRateCombo,
+         &TForm1::OpenRadioPort},
+        {"GPS_Serial", "GpsSerCommPort", "GpsSerCommBaudrate", GpsSerComm, GpsSerPortCombo, GpsSerBaudRateCombo,
+         &TForm1::OpenGpsPort},
+        {"EXT_Serial", "ExtSerCommPort", "ExtSerCommBaudrate", ExtSerComm, ExtCatSerPortCombo, ExtSerBaudRateCombo,
+         &TForm1::OpenExtPort},
+        {"SDR_Serial", "SdrSerCommPort", "SdrSerCommBaudrate", SdrSerComm, SdrCatSerPortCombo, SdrSerBaudRateCombo,
+         &TForm1::OpenSdrPort},
     };
     for (const StoredPort& p : ports) {
         section(QString::fromLatin1(p.group), [&](SettingsReader& r) {
-            const QString name = r.text(QString::fromLatin1(p.nameValue));
+            QString name = r.text(QString::fromLatin1(p.nameValue));
+            if (platform::holdsControlCharacter(name)) {
+                // A hand edit or a damaged file: no device has such a name.
+                WriteTrafficLogLine(LogSys, LogWarning,
+                                    QStringLiteral("Settings: %1/%2 \"%3\" holds a control character and is no port")
+                                        .arg(QString::fromLatin1(p.group), QString::fromLatin1(p.nameValue),
+                                             platform::showControlCharacters(name)));
+                name.clear();
+            }
             if (name.isEmpty()) {
                 p.combo->setPortText(QStringLiteral("<sel port>"));
             } else {
@@ -148,6 +162,9 @@ void TForm1::LoadSettings() {
                 if (p.combo == SerialComPortCombo)
                     if (auto v = r.boolean(QStringLiteral("SerCommRTS"))) FlowCtrlCheckBox->setChecked(*v);
                 (this->*p.open)();
+                // A radio switched off at start has no port yet: its setting is kept for the
+                // next start.
+                if (!p.port->isOpen()) m_keptPortNames.insert(p.port, name);
             }
             if (p.combo == GpsSerPortCombo)
                 if (auto v = r.integer(QStringLiteral("GpsSyncInterval"))) SyncIntervalEdit->setText(QString::number(*v));
@@ -230,23 +247,28 @@ void TForm1::SaveSettings() {
     });
     group(QStringLiteral("DimmerSettings"), [&] { s.setValue(QStringLiteral("DimmerValue"), DimmerEdit->text()); });
 
-    // An open port is stored by name and baud index; a closed one as no port.
-    auto writePort = [&](const char* nameValue, const char* baudValue, platform::SerialPort* port) {
+    // An open port is stored by name and baud index, and so is a stored port that could not
+    // be opened at start (kept with the baud the window shows); any other as no port.
+    auto writePort = [&](const char* nameValue, const char* baudValue, platform::SerialPort* port, QComboBox* baud) {
         const bool open = port->isOpen();
-        s.setValue(QString::fromLatin1(nameValue), open ? port->portName() : QString());
-        s.setValue(QString::fromLatin1(baudValue), open ? port->baudIndex() : -1);
-        return open;
+        const bool kept = !open && m_keptPortNames.contains(port);
+        const QString name = open ? port->portName() : kept ? m_keptPortNames.value(port) : QString();
+        s.setValue(QString::fromLatin1(nameValue), name);
+        s.setValue(QString::fromLatin1(baudValue), open ? port->baudIndex() : kept ? baud->currentIndex() : -1);
+        return open || kept;
     };
     group(QStringLiteral("Radio_Serial"), [&] {
-        const bool open = writePort("SerCommPort", "SerCommBaudrate", SerComm);
-        s.setValue(QStringLiteral("SerCommRTS"), open && FlowCtrlCheckBox->isChecked());
+        const bool stored = writePort("SerCommPort", "SerCommBaudrate", SerComm, BaudRateCombo);
+        s.setValue(QStringLiteral("SerCommRTS"), stored && FlowCtrlCheckBox->isChecked());
     });
     group(QStringLiteral("GPS_Serial"), [&] {
-        writePort("GpsSerCommPort", "GpsSerCommBaudrate", GpsSerComm);
+        writePort("GpsSerCommPort", "GpsSerCommBaudrate", GpsSerComm, GpsSerBaudRateCombo);
         writeInteger(QStringLiteral("GpsSyncInterval"), SyncIntervalEdit->text());
     });
-    group(QStringLiteral("EXT_Serial"), [&] { writePort("ExtSerCommPort", "ExtSerCommBaudrate", ExtSerComm); });
-    group(QStringLiteral("SDR_Serial"), [&] { writePort("SdrSerCommPort", "SdrSerCommBaudrate", SdrSerComm); });
+    group(QStringLiteral("EXT_Serial"),
+          [&] { writePort("ExtSerCommPort", "ExtSerCommBaudrate", ExtSerComm, ExtSerBaudRateCombo); });
+    group(QStringLiteral("SDR_Serial"),
+          [&] { writePort("SdrSerCommPort", "SdrSerCommBaudrate", SdrSerComm, SdrSerBaudRateCombo); });
     group(QStringLiteral("CallLookup"), [&] {
         s.setValue(QStringLiteral("QRZ_User"), QrzUserName);
         s.setValue(QStringLiteral("QRZ_Pwd"), QrzPassword.isEmpty() ? QString() : EncryptQrzPassword(QrzPassword));

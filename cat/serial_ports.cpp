@@ -13,7 +13,8 @@
 
 void TForm1::openPort(platform::SerialPort* port, platform::PortNameCombo* nameCombo, QComboBox* baudCombo,
                       bool dtrRts, const QString& failureLine) {
-    port->setPortName(nameCombo->currentText());
+    const QString name = nameCombo->currentText();
+    port->setPortName(name);
     port->setBaudIndex(baudCombo->currentIndex());
     port->setDtrRtsEnabled(dtrRts);
     try {
@@ -24,6 +25,9 @@ void TForm1::openPort(platform::SerialPort* port, platform::PortNameCombo* nameC
         WriteTrafficLogLine(LogSys, LogInfo, failureLine + QLatin1Char(' ') + why);
         platform::services().dialogs->showMessage(QStringLiteral("Port not available - Unable to open port\n") + why);
     }
+    // A stored port kept from the start is let go once it opens (its state rules from then
+    // on) or the user picks another one.
+    if (port->isOpen() || name != m_keptPortNames.value(port)) m_keptPortNames.remove(port);
 }
 
 void TForm1::OpenRadioPort() {

@@ -28,7 +28,8 @@ QString findDecodeTerm(const QString& datagramText, const QString& term) {
 }
 
 QString recordText(const QByteArray& datagram) {
-    const qsizetype at = datagram.indexOf("<call:");
+    // ADIF's tag names are case-insensitive: "<CALL:5>" opens the record too.
+    const qsizetype at = datagram.toLower().indexOf("<call:");
     if (at < 0) return QString();
     // WSJT-X 2.6 writes its ADIF text in Latin-1, later ones in UTF-8. A line break or tab
     // inside a value would split the contact's line in WSJT.log and its cell in vexo.log;
@@ -107,8 +108,9 @@ logbook::ContactRow intakeCells(const QString& record) {
 }
 
 PlotValues plotValues(const QString& record) {
+    const QString lower = asciiLower(record);
     auto value = [&](const char* search, CutRule rule) {
-        const QString v = cutValue(record, record, QLatin1String(search), rule);
+        const QString v = cutValue(record, lower, QLatin1String(search), rule);
         return v.isNull() ? QStringLiteral("") : v;
     };
     return {value("my_gridsquare:", CutRule::BeforeNextTag), value("call:", CutRule::BeforeNextTag),

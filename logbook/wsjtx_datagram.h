@@ -28,7 +28,7 @@ QString datagramText(const QByteArray& datagram);
 // empty term never matches.
 QString findDecodeTerm(const QString& datagramText, const QString& term);
 
-// The record of a logged-ADIF datagram: from the first "<call:" (lower case only) to the end,
+// The record of a logged-ADIF datagram: from the first "<call:" (in any case) to the end,
 // read as UTF-8 when it is valid UTF-8 and as Latin-1 otherwise, with every control
 // character a blank; a null text when there is no "<call:". Never null otherwise.
 QString recordText(const QByteArray& datagram);

@@ -99,11 +99,19 @@ void TForm1::SetupWsjtxMulticast() {
             connect(WsjtxListener, &QUdpSocket::readyRead, this, [this] { WsjtxListenerReadyRead(); },
                     Qt::QueuedConnection);
         }
-        WsjtxListener->close();
-        if (port < 0 || port > 65535) refuse(QStringLiteral("WSJT-x UDP: %1 is not a port number").arg(port));
         const QHostAddress address(addressText);
-        if (address.isNull()) refuse(QStringLiteral("WSJT-x UDP: \"%1\" is not an IP address").arg(addressText));
-        startListener(WsjtxListener, quint16(port), address);
+        // A set-up with the port and address the listener already runs on (the start-up's
+        // second one) keeps it, with every datagram queued on it.
+        const bool listening = WsjtxListener->state() == QAbstractSocket::BoundState;
+        if (!listening || port != m_wsjtxListenPort || address.toString() != m_wsjtxListenAddress) {
+            WsjtxListener->close();
+            if (port < 0 || port > 65535) refuse(QStringLiteral("WSJT-x UDP: %1 is not a port number").arg(port));
+            if (address.isNull())
+                refuse(QStringLiteral("WSJT-x UDP: \"%1\" is not an IP address").arg(addressText));
+            startListener(WsjtxListener, quint16(port), address);
+            m_wsjtxListenPort = port;
+            m_wsjtxListenAddress = address.toString();
+        }
         // The settings cannot change under a running listener.
         WsjtxPortEdit->setEnabled(false);
         AdvIPEdit1->setEnabled(false);

@@ -1,8 +1,14 @@
 #include "platform/peer_text.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace platform {
+namespace {
+
+bool isControlCharacter(QChar c) { return c.category() == QChar::Other_Control; }
+
+}  // namespace
 
 QString utf8OrLatin1(const QByteArray& bytes, bool* isUtf8) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -16,11 +22,23 @@ QString utf8OrLatin1(const QByteArray& bytes, bool* isUtf8) {
 QString blankControlCharacters(QString text) {
     for (QChar& c : text) {
         const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph)
+        if (isControlCharacter(c) || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
             c = QLatin1Char(' ');
     }
     return text;
+}
+
+bool holdsControlCharacter(QStringView text) { return std::any_of(text.begin(), text.end(), isControlCharacter); }
+
+QString showControlCharacters(QStringView text) {
+    QString shown;
+    for (const QChar c : text) {
+        if (isControlCharacter(c))
+            shown += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 }  // namespace platform

@@ -18,4 +18,10 @@ QString utf8OrLatin1(const QByteArray& bytes, bool* isUtf8 = nullptr);
 // written and keeps its length.
 QString blankControlCharacters(QString text);
 
+// Whether the text holds a control character (C0, DEL or C1).
+bool holdsControlCharacter(QStringView text);
+// The text with each control character shown as "<XX>" (its code in hexadecimal), so that a
+// NUL or a line break in it can be seen in a message.
+QString showControlCharacters(QStringView text);
+
 }  // namespace platform

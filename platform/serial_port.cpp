@@ -1,5 +1,7 @@
 #include "platform/serial_port.h"
 
+#include "platform/peer_text.h"
+
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -61,6 +63,13 @@ SerialPort::~SerialPort() {
 
 void SerialPort::open() {
     if (m_port->isOpen()) return;
+    // No device has such a name, and Qt's serial lock-file code cannot cope with one: a NUL
+    // cuts the lock file's name short, the lock file stays behind, and the next open of the
+    // name overflows the stack.
+    if (holdsControlCharacter(m_name))
+        throw PortError(QStringLiteral("\"%1\": not a port name: it holds a control character")
+                            .arg(showControlCharacters(m_name))
+                            .toStdString());
     m_port->setPortName(m_name);
     if (!m_port->open(QIODevice::ReadWrite)) {
         const QString why = openFailureReason(*m_port);

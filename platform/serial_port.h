@@ -42,6 +42,7 @@ public:
 
     // Opens the device and raises opened() before returning. On failure throws PortError
     // with the port's name in quotes and the system's reason: "\"/dev/ttyUSB0\": Permission denied".
+    // A name holding a control character is refused before the system sees it.
     virtual void open();
     // Closes an open port and raises closed(); does nothing on a closed port.
     virtual void close();

@@ -1,83 +1,24 @@
 // The program as a process: started, asked to quit by the system, and what it leaves.
 #include "support/http_fixture.h"
+#include "support/program_process.h"
 #include "support/pty.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <cstring>
 
 using namespace std::chrono_literals;
 using testsupport::HttpFixture;
+using testsupport::Program;
 using testsupport::PtyPair;
+using testsupport::readUntil;
+using testsupport::waitUntilCatching;
 
 namespace {
-
-// The program started on settings of its own, offscreen.
-class Program {
-public:
-    Program() {
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("QT_QPA_PLATFORM", "offscreen");
-        m_env.insert("XDG_CONFIG_HOME", m_home.path() + "/config");
-        m_env.insert("XDG_DATA_HOME", m_home.path() + "/data");
-    }
-    QString settingsPath() const { return m_home.path() + "/config/PordanSystems/VEXO.conf"; }
-    void store(const QList<std::pair<QString, QVariant>>& values) {
-        QSettings s(settingsPath(), QSettings::IniFormat);
-        for (const auto& [key, value] : values) s.setValue(key, value);
-    }
-    QVariant stored(const QString& key) const { return QSettings(settingsPath(), QSettings::IniFormat).value(key); }
-    void setEnv(const QString& name, const QString& value) { m_env.insert(name, value); }
-    bool start() {
-        m_process.setProcessEnvironment(m_env);
-        m_process.setWorkingDirectory(m_home.path());
-        m_process.start(VEXO_PATH, {});
-        return m_process.waitForStarted(5000);
-    }
-    void signal(int sig) { ::kill(pid_t(m_process.processId()), sig); }
-    qint64 pid() const { return m_process.processId(); }
-    bool endedNormally(int withinMs = 20000) {
-        return m_process.waitForFinished(withinMs) && m_process.exitStatus() == QProcess::NormalExit &&
-               m_process.exitCode() == 0;
-    }
-
-private:
-    QTemporaryDir m_home;
-    QProcessEnvironment m_env;
-    QProcess m_process;
-};
-
-// Whether the process has its handler for `sig` in place (the program installs its quit
-// handlers once the window is up).
-bool catchesSignal(qint64 pid, int sig) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return false;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:")) return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1) != 0;
-    return false;
-}
-
-bool waitUntilCatching(qint64 pid, int sig) {
-    for (int i = 0; i < 400 && !catchesSignal(pid, sig); ++i) QThread::msleep(50);
-    return catchesSignal(pid, sig);
-}
-
-// Collects what the program writes to the radio until `wanted` is among it (searched from
-// `from` on), or the time is up.
-bool readUntil(PtyPair& radio, QByteArray& seen, const QByteArray& wanted, qsizetype from = 0) {
-    QElapsedTimer t;
-    t.start();
-    while (seen.indexOf(wanted, from) < 0 && t.elapsed() < 15000) seen += radio.readAtLeast(1, 200ms);
-    return seen.indexOf(wanted, from) >= 0;
-}
 
 // Started with only the radio port stored; true once its power-on is on the wire.
 bool startOnRadio(Program& program, PtyPair& radio, QByteArray& seen) {

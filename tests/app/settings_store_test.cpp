@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QAbstractButton>
@@ -20,6 +21,31 @@
 using namespace std::chrono_literals;
 using testsupport::FormTest;
 using testsupport::PtyPair;
+
+namespace {
+
+// The four ports as the settings store and the Serial Comms tab know them.
+struct StoredPortCase {
+    const char* group;
+    const char* nameValue;
+    const char* baudValue;
+    platform::SerialPort* TForm1::*port;
+    platform::PortNameCombo* TForm1::*combo;
+    void (TForm1::*pick)();   // the name combo's handler: the user picks or types a port
+    void (TForm1::*reset)();  // the port's RESET
+};
+const StoredPortCase StoredPorts[] = {
+    {"Radio_Serial", "SerCommPort", "SerCommBaudrate", &TForm1::SerComm, &TForm1::SerialComPortCombo,
+     &TForm1::SerialComPortComboChange, &TForm1::SerialResetButtonClick},
+    {"GPS_Serial", "GpsSerCommPort", "GpsSerCommBaudrate", &TForm1::GpsSerComm, &TForm1::GpsSerPortCombo,
+     &TForm1::GpsSerPortComboChange, &TForm1::GpsSerResetButtonClick},
+    {"EXT_Serial", "ExtSerCommPort", "ExtSerCommBaudrate", &TForm1::ExtSerComm, &TForm1::ExtCatSerPortCombo,
+     &TForm1::ExtCatSerPortComboChange, &TForm1::ExtSerResetButtonClick},
+    {"SDR_Serial", "SdrSerCommPort", "SdrSerCommBaudrate", &TForm1::SdrSerComm, &TForm1::SdrCatSerPortCombo,
+     &TForm1::SdrCatSerPortComboChange, &TForm1::SdrSerResetButtonClick},
+};
+
+}  // namespace
 
 class SettingsStore : public FormTest {
 protected:
@@ -40,6 +66,25 @@ protected:
         auto s = platform::openSettings();
         for (const auto& [group, name, value] : values) s->setValue(group + "/" + name, value);
         s->sync();
+    }
+    QVariant stored(const StoredPortCase& p, const char* value) const {
+        return platform::openSettings()->value(QString::fromLatin1(p.group) + '/' + QString::fromLatin1(value));
+    }
+    // A profile whose only stored port is `p`, on `name` at baud index 13.
+    void storeOnly(const StoredPortCase& p, const QString& name) {
+        QFile::remove(settingsPath());
+        writeSettings({{p.group, p.nameValue, name}, {p.group, p.baudValue, 13}});
+    }
+    platform::SerialPort* port(const StoredPortCase& p) const { return form.get()->*p.port; }
+    platform::PortNameCombo* combo(const StoredPortCase& p) const { return form.get()->*p.combo; }
+    void pick(const StoredPortCase& p, const QString& name) {
+        combo(p)->setPortText(name);
+        (form.get()->*p.pick)();
+    }
+    void closeAndForget() {
+        form->FormClose();
+        Form1 = nullptr;
+        form.reset();
     }
 };
 
@@ -156,6 +201,107 @@ TEST_F(SettingsStore, ClosedPortIsStoredAsNoPortAndItsBaudIsNeverRead) {
     EXPECT_EQ(form->SerialComPortCombo->currentText(), "<sel port>");
     EXPECT_EQ(form->BaudRateCombo->currentIndex(), 10);
     EXPECT_TRUE(form->FlowCtrlCheckBox->isChecked());
+}
+
+// The radio's own USB port exists only while the radio is on: one start with the radio off
+// must not cost the next start its port. The same holds for the other three ports.
+TEST_F(SettingsStore, AStoredPortThatCannotBeOpenedAtStartIsKeptForTheNextStart) {
+    for (const StoredPortCase& p : StoredPorts) {
+        SCOPED_TRACE(p.group);
+        const QString gone = QStringLiteral("/nonexistent/tty_%1").arg(QLatin1String(p.group));
+        storeOnly(p, gone);
+        writeSettings({{"Radio_Serial", "SerCommRTS", false}});
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            dialogs->messages.clear();
+            createForm();
+            EXPECT_FALSE(port(p)->isOpen());
+            EXPECT_EQ(combo(p)->currentText(), gone);
+            EXPECT_EQ(dialogs->messages.size(), 1) << "Port not available";
+            closeAndForget();
+            EXPECT_EQ(stored(p, p.nameValue).toString(), gone);
+            EXPECT_EQ(stored(p, p.baudValue).toInt(), 13);
+            // The radio's flow control stays as stored, unticked; it is read only with a name.
+            EXPECT_EQ(stored(StoredPorts[0], "SerCommRTS").toString(), "false");
+        }
+        if (p.port == &TForm1::SerComm) {
+            writeSettings({{"Radio_Serial", "SerCommRTS", true}});
+            createForm();
+            closeAndForget();
+            EXPECT_EQ(stored(p, "SerCommRTS").toString(), "true") << "ticked stays ticked";
+        }
+    }
+}
+
+TEST_F(SettingsStore, AKeptPortIsLetGoWhenTheUserPicksAnotherOrResetsItOnceOpen) {
+    for (const StoredPortCase& p : StoredPorts) {
+        SCOPED_TRACE(p.group);
+        const QString gone = QStringLiteral("/nonexistent/tty_%1").arg(QLatin1String(p.group));
+
+        // The same port picked again, still not there: still the user's port.
+        storeOnly(p, gone);
+        createForm();
+        pick(p, gone);
+        closeAndForget();
+        EXPECT_EQ(stored(p, p.nameValue).toString(), gone);
+        EXPECT_EQ(stored(p, p.baudValue).toInt(), 13);
+
+        // Another port picked, which cannot be opened either: no port is stored.
+        createForm();
+        pick(p, QStringLiteral("/nonexistent/other"));
+        EXPECT_FALSE(port(p)->isOpen());
+        closeAndForget();
+        EXPECT_EQ(stored(p, p.nameValue).toString(), "");
+        EXPECT_EQ(stored(p, p.baudValue).toInt(), -1);
+
+        // Another port that opens: from then on its state rules, and RESET closes it for good.
+        storeOnly(p, gone);
+        createForm();
+        PtyPair pty;
+        pick(p, pty.slavePath());
+        ASSERT_TRUE(port(p)->isOpen());
+        (form.get()->*p.reset)();
+        EXPECT_FALSE(port(p)->isOpen());
+        closeAndForget();
+        EXPECT_EQ(stored(p, p.nameValue).toString(), "");
+        EXPECT_EQ(stored(p, p.baudValue).toInt(), -1);
+    }
+}
+
+// A hand edit or a damaged file may put any byte into a port's name. Qt's serial lock-file
+// code cannot take one (a NUL overflows the stack at the second start): such a name is no
+// port, said once.
+TEST_F(SettingsStore, AStoredPortNameHoldingAControlCharacterIsNoPort) {
+    const std::pair<const char*, const char*> controls[] = {
+        {"q\\0z", "q<00>z"}, {"a\\tb", "a<09>b"}, {"\\x1b[0m", "<1B>[0m"}, {"x\\x7f", "x<7F>"}};
+    const QString conf = settingsPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(conf).path()));
+    for (const StoredPortCase& p : StoredPorts) {
+        for (const auto& [escaped, shown] : controls) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(p.group), QLatin1String(shown)).toStdString());
+            QFile f(conf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QStringLiteral("[%1]\n%2=%3\n%4=10\nSerCommRTS=true\nGpsSyncInterval=3600\n")
+                        .arg(QLatin1String(p.group), QLatin1String(p.nameValue), QLatin1String(escaped),
+                             QLatin1String(p.baudValue))
+                        .toLatin1());
+            f.close();
+            dialogs->messages.clear();
+            createForm();
+            EXPECT_EQ(combo(p)->currentText(), "<sel port>");
+            EXPECT_FALSE(port(p)->isOpen());
+            EXPECT_TRUE(dialogs->messages.isEmpty()) << "nothing was opened";
+            EXPECT_EQ(logTexts().filter("Settings:"),
+                      QStringList(QStringLiteral("SYS |Settings: %1/%2 \"%3\" holds a control character and is no port")
+                                      .arg(QLatin1String(p.group), QLatin1String(p.nameValue), QLatin1String(shown))));
+            const QStringList lines = logLines().filter("holds a control character");
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_TRUE(lines[0].contains(" ** SYS  | ")) << "a warning";
+            closeAndForget();
+            EXPECT_EQ(stored(p, p.nameValue).toString(), "");
+            EXPECT_EQ(stored(p, p.baudValue).toInt(), -1);
+        }
+    }
 }
 
 TEST_F(SettingsStore, PasswordStoredForAnotherUserIsDropped) {
@@ -284,17 +430,8 @@ TEST_F(SettingsStore, SaveLogWritesTheLogAndEmptiesIt) {
     EXPECT_TRUE(form->CommLog->toPlainText().isEmpty());
 }
 
-// A quit signal while a start-up message box is open: the box returns at once, as after OK.
-class QuittingDialogs : public testsupport::RecordingDialogs {
-public:
-    void showMessage(const QString& text) override {
-        RecordingDialogs::showMessage(text);
-        platform::requestQuit();
-    }
-};
-
 TEST_F(SettingsStore, AQuitDuringTheStartUpStopsItAndTheCloseSavesOnlyWhatWasLoaded) {
-    auto quitting = std::make_shared<QuittingDialogs>();
+    auto quitting = std::make_shared<testsupport::QuittingDialogs>();
     platform::services().dialogs = quitting;
     QrzUserName.clear();
     writeSettings({{"User_Info", "MyCall", "K1ABC"},

@@ -94,8 +94,10 @@ protected:
         FormTest::SetUp();
         useScriptedRadioPort();
         createForm();
-        form->PwrUpTimer->stop();
         form->SerComm->open();
+        // Opening the port wakes the power-up watch; on a loaded machine its "PS;" would
+        // land among the bytes a test expects.
+        form->PwrUpTimer->stop();
         form->CatPollTimer->stop();
         port = radioPort();
         port->written.clear();

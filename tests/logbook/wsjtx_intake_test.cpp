@@ -196,8 +196,7 @@ TEST_F(WsjtxIntake, LoggedContactsBecomeLogBookRows) {
          {"", "", "K1ABC", "FN42", "", "", "20m", "", "", "", "", "", "100W", "", "", "", ""}, false},
         {"upper-case tags after a lower-case call",
          loggedAdifDatagram("<call:5>K1ABC <GRIDSQUARE:4>FN42 <MODE:3>FT8 <MY_GRIDSQUARE:4>FN31 <EOR>"), "100",
-         {"", "", "K1ABC", "FN42", "FT8", "", "", "", "", "", "", "FN31", "100W", "", "", "", ""}, false},
-        {"an upper-case call tag", loggedAdifDatagram("<CALL:5>K1ABC <gridsquare:4>FN42 <eor>"), "100", {}, false},
+         {"", "", "K1ABC", "FN42", "FT8", "", "", "", "", "", "", "FN31", "100W", "", "", "", ""}, true},
         {"a header before the record is left out",
          loggedAdifDatagram("<adif_ver:5>3.1.0\n<programid:6>WSJT-X\n<EOH>\n<call:4>W9XY <my_gridsquare:4>EN52 "
                             "<gridsquare:4>FN42 <band:3>40m <eor>"),
@@ -235,6 +234,48 @@ TEST_F(WsjtxIntake, LoggedContactsBecomeLogBookRows) {
     EXPECT_EQ(logTexts().filter("Map: cannot plot").size(), logTexts().size()) << logTexts().join('\n').toStdString();
     EXPECT_TRUE(dialogs->exceptions.isEmpty());
     EXPECT_TRUE(beeps.isEmpty());
+}
+
+// ADIF's tag names are case-insensitive; other programs than WSJT-X write them in upper case.
+TEST_F(WsjtxIntake, TagNamesAreFoundInAnyCase) {
+    struct Case {
+        const char* name;
+        QByteArray adif;
+        QList<std::pair<int, QString>> cells;  // log-book columns of the new row
+        QByteArray wsjtLine;                   // its line in WSJT.log: the record as sent
+        bool plotted;
+    };
+    const Case cases[] = {
+        {"every tag in upper case",
+         "<CALL:5>DL6KL <GRIDSQUARE:4>JO62 <MODE:3>FT8 <QSO_DATE:8>20261212 <TIME_ON:6>171500 <BAND:3>20m "
+         "<STATION_CALLSIGN:4>W1AW <MY_GRIDSQUARE:4>FN31 <EOR>",
+         {{0, "20261212"}, {1, "171500"}, {2, "DL6KL"}, {3, "JO62"}, {4, "FT8"}, {6, "20m"}, {10, "W1AW"}, {11, "FN31"}},
+         "<CALL:5>DL6KL <GRIDSQUARE:4>JO62 <MODE:3>FT8 <QSO_DATE:8>20261212 <TIME_ON:6>171500 <BAND:3>20m "
+         "<STATION_CALLSIGN:4>W1AW <MY_GRIDSQUARE:4>FN31 <EOR>",
+         true},
+        {"mixed case", "<Call:5>DL6KL <GridSquare:4>JO62 <Band:3>40m <My_GridSquare:4>FN31 <eor>",
+         {{2, "DL6KL"}, {3, "JO62"}, {6, "40m"}, {11, "FN31"}},
+         "<Call:5>DL6KL <GridSquare:4>JO62 <Band:3>40m <My_GridSquare:4>FN31 <eor>", true},
+        {"an odd case and no own locator", "<cAlL:5>DL6KL <gRIDSQUARE:4>JO62 <eor>", {{2, "DL6KL"}, {3, "JO62"}},
+         "<cAlL:5>DL6KL <gRIDSQUARE:4>JO62 <eor>", false},
+        {"an upper-case header before the record is left out",
+         "<ADIF_VER:5>3.1.0 <PROGRAMID:6>WSJT-X <EOH> <CALL:5>DL6KL <BAND:3>40m <EOR>", {{2, "DL6KL"}, {6, "40m"}},
+         "<CALL:5>DL6KL <BAND:3>40m <EOR>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int row = form->NextLogRow;
+        const size_t plots = map()->polylines().size();
+        const QByteArray wsjtBefore = readFile(wsjtPath());
+        form->ipwMCast1DataIn(loggedAdifDatagram(c.adif));
+        ASSERT_EQ(form->NextLogRow, row + 1) << "the contact was taken";
+        for (const auto& [column, text] : c.cells) EXPECT_EQ(form->LogGrid->cell(column, row), text) << column;
+        EXPECT_EQ(readFile(wsjtPath()), wsjtBefore + c.wsjtLine + "\r\n");
+        EXPECT_TRUE(readFile(dataDir() + "/vexo.log").contains(QByteArray("2,") + QByteArray::number(row) + ",DL6KL\r\n"))
+            << "saved";
+        EXPECT_EQ(map()->polylines().size(), plots + (c.plotted ? 1 : 0));
+    }
+    EXPECT_TRUE(logTexts().filter("WSJT").isEmpty()) << logTexts().join('\n').toStdString();
 }
 
 TEST_F(WsjtxIntake, TextFromWsjtxKeepsItsLettersAndStaysOnOneLine) {

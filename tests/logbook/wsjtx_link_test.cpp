@@ -5,12 +5,15 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTest>
+#include <QThread>
 #include <QUdpSocket>
 
 using testsupport::FormTest;
@@ -20,6 +23,13 @@ namespace {
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
+    f.write(bytes);
 }
 
 // A port nothing listens on right now.
@@ -34,12 +44,6 @@ quint16 freePort() {
 class WsjtLog : public FormTest {
 protected:
     QString wsjtPath() const { return dataDir() + QStringLiteral("/WSJT.log"); }
-    void writeFile(const QString& path, const QByteArray& bytes) {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path;
-        f.write(bytes);
-    }
 };
 
 TEST_F(WsjtLog, AMissingLogIsCreatedAndThenKeptAsPlainLines) {
@@ -134,6 +138,14 @@ protected:
     bool listening() const {
         return form->WsjtxListener && form->WsjtxListener->state() == QAbstractSocket::BoundState;
     }
+    // Whether a datagram waits on the listener, found without running the event loop (which
+    // would hand it to the data handler).
+    bool waitUntilPending() const {
+        QElapsedTimer t;
+        t.start();
+        while (!form->WsjtxListener->hasPendingDatagrams() && t.elapsed() < 5000) QThread::msleep(5);
+        return form->WsjtxListener->hasPendingDatagrams();
+    }
     // A datagram sent to the listener's port arrives there.
     void expectDelivery(const QHostAddress& to, quint16 port, const QNetworkInterface& via = {}) {
         QUdpSocket sender;
@@ -156,10 +168,17 @@ TEST_F(WsjtListener, ListensOnLoopbackWhileTickedAndLocksItsSettings) {
     EXPECT_TRUE(editsDisabled());
     expectDelivery(QHostAddress::LocalHost, port);
 
-    // At start-up the stored setting ticks the box and the start-up sets it up once more.
+    // At start-up the stored setting ticks the box and the start-up sets it up once more,
+    // with the same port and address: the listener stays, and what waits on it is kept.
+    QUdpSocket sender;
+    ASSERT_EQ(sender.writeDatagram(QByteArray("queued"), QHostAddress::LocalHost, port), 6);
+    ASSERT_TRUE(waitUntilPending()) << "queued before the second set-up";
     form->SetupWsjtxMulticast();
     ASSERT_TRUE(listening());
     EXPECT_EQ(form->WsjtxListener->localPort(), port);
+    EXPECT_TRUE(editsDisabled());
+    ASSERT_TRUE(form->WsjtxListener->hasPendingDatagrams());
+    EXPECT_EQ(form->WsjtxListener->receiveDatagram().data(), "queued");
     expectDelivery(QHostAddress::LocalHost, port);
 
     setEnabledBox(false);
@@ -269,21 +288,57 @@ TEST_F(WsjtListener, StoredSettingTicksTheBoxAndStartsTheListenerAtStartUp) {
 }
 
 TEST_F(WsjtListener, ALogNeverLoadedIsNeverWritten) {
-    ASSERT_TRUE(QDir().mkpath(dataDir()));
-    QFile f(dataDir() + "/WSJT.log");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<call:4>K1AB <eor>\n<call:4>K2CD <eor>\n");
-    f.close();
-    {
-        auto s = platform::openSettings();
-        s->setValue("WsjtxUdp/RemoteIP", "not-an-ip");
-        s->setValue("WsjtxUdp/EnableWsjtx", true);
-    }
+    writeFile(dataDir() + "/WSJT.log", "<call:4>K1AB <eor>\n<call:4>K2CD <eor>\n");
+    // The start-up stops in the message of a damaged log book, before the WSJT log loads.
+    writeFile(dataDir() + "/vexo.log", "\xEF\xBB\xBFnot a log book\r\n");
+    platform::services().dialogs = std::make_shared<testsupport::QuittingDialogs>();
     form.reset();
     constructForm();
-    platform::guarded([&] { form->FormCreate(); });  // the listener set-up raises before the WSJT log loads
+    form->FormCreate();
     form->SaveWsjtLogFile();
     QFile after(dataDir() + "/WSJT.log");
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), QByteArray("<call:4>K1AB <eor>\n<call:4>K2CD <eor>\n"));
+}
+
+// The listener starts while the settings load, and a message box of the start-up (a stored
+// port that cannot be opened) lets its datagrams in: WSJT.log is loaded by then, so such a
+// contact joins what the file holds, and nothing says otherwise.
+TEST_F(WsjtListener, AContactInAStartUpMessageBoxReachesBothLogs) {
+    writeFile(dataDir() + "/WSJT.log", "<call:4>K1AB <eor>\r\n");
+    const quint16 port = freePort();
+    {
+        auto s = platform::openSettings();
+        s->setValue("WsjtxUdp/LocalPort", port);
+        s->setValue("WsjtxUdp/RemoteIP", "127.0.0.1");
+        s->setValue("WsjtxUdp/EnableWsjtx", true);
+        s->setValue("GPS_Serial/GpsSerCommPort", "/nonexistent/ttyGPS");
+    }
+    // The box runs the event loop, as a real one does, with a contact on the way.
+    struct ContactInTheBox : testsupport::RecordingDialogs {
+        quint16 port = 0;
+        TForm1* form = nullptr;
+        void showMessage(const QString& text) override {
+            RecordingDialogs::showMessage(text);
+            QUdpSocket sender;
+            const QByteArray contact =
+                QByteArray("\xAD\xBC\xCB\xDA\0\0\0\x02\0\0\0\x0C", 12) + "<call:5>DL6KL <gridsquare:4>JO62 <eor>";
+            ASSERT_EQ(sender.writeDatagram(contact, QHostAddress::LocalHost, port), contact.size());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form->LoggedQsoCount == 1; }, 5000));
+        }
+    };
+    auto box = std::make_shared<ContactInTheBox>();
+    box->port = port;
+    platform::services().dialogs = box;
+    form.reset();
+    constructForm();
+    box->form = form.get();
+    clearLog();
+    form->FormCreate();
+    ASSERT_EQ(box->messages.size(), 1);
+    EXPECT_EQ(readFile(dataDir() + "/WSJT.log"), "<call:4>K1AB <eor>\r\n<call:5>DL6KL <gridsquare:4>JO62 <eor>\r\n");
+    EXPECT_TRUE(readFile(dataDir() + "/vexo.log").contains("2,1,DL6KL\r\n"));
+    EXPECT_EQ(form->WsjtLogMemo->toPlainText(), "<call:4>K1AB <eor>\n<call:5>DL6KL <gridsquare:4>JO62 <eor>")
+        << "the contact stays in the memo the start-up loaded";
+    EXPECT_TRUE(logTexts().filter("WSJT-x log").isEmpty()) << logTexts().join('\n').toStdString();
 }

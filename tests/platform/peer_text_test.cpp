@@ -44,3 +44,28 @@ TEST(PeerText, ControlCharactersAndLineSeparatorsBecomeBlanks) {
     };
     for (const Case& c : cases) EXPECT_EQ(platform::blankControlCharacters(c.text), c.blanked) << c.name;
 }
+
+TEST(PeerText, ControlCharactersAreFoundAndShownInHexadecimal) {
+    struct Case {
+        const char* name;
+        QString text;
+        bool holds;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a device path", QStringLiteral("/dev/serial/by-id/usb-Silicon_Labs_CP2105-if00-port0"), false,
+         QStringLiteral("/dev/serial/by-id/usb-Silicon_Labs_CP2105-if00-port0")},
+        {"NUL", QString::fromLatin1("q\0z", 3), true, QStringLiteral("q<00>z")},
+        {"TAB and LF", QStringLiteral("a\tb\n"), true, QStringLiteral("a<09>b<0A>")},
+        {"ESC", QStringLiteral("\x1B[0m"), true, QStringLiteral("<1B>[0m")},
+        {"DEL", QStringLiteral("x\x7F"), true, QStringLiteral("x<7F>")},
+        {"C1", QString(QChar(0x9B)) + QStringLiteral("a"), true, QStringLiteral("<9B>a")},
+        {"letters, blanks and a line separator are no control characters", QStringLiteral("Jürgen ±\u2028"), false,
+         QStringLiteral("Jürgen ±\u2028")},
+        {"empty", QString(), false, QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::holdsControlCharacter(c.text), c.holds) << c.name;
+        EXPECT_EQ(platform::showControlCharacters(c.text), c.shown) << c.name;
+    }
+}

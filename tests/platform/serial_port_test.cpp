@@ -1,6 +1,8 @@
 #include "platform/serial_port.h"
 #include "support/pty.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,4 +53,30 @@ TEST(SerialPort, OneReadErrorAloneIsNoLossButARepeatedOneOrAResourceErrorIs) {
     QSignalSpy otherLost(&other, &platform::SerialPort::deviceLost);
     emit innerPort(other)->errorOccurred(QSerialPort::ResourceError);
     ASSERT_TRUE(otherLost.wait(1000));
+}
+
+// Qt's serial lock-file code cuts such a name at a NUL and leaves a lock file behind on
+// which the next open of the name overflows the stack: the name never reaches it.
+TEST(SerialPort, ANameHoldingAControlCharacterIsRefusedBeforeTheSystemSeesIt) {
+    const QString stem = QStringLiteral("vexo-test-%1").arg(QCoreApplication::applicationPid());
+    const std::pair<char, const char*> cases[] = {{'\0', "<00>"}, {'\t', "<09>"}, {'\n', "<0A>"}, {'\x1b', "<1B>"},
+                                                  {'\x7f', "<7F>"}};
+    for (const auto& [control, shown] : cases) {
+        SCOPED_TRACE(shown);
+        // Twice: the first attempt must leave nothing behind that breaks the second.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            platform::SerialPort port;
+            port.setPortName(stem + QChar(control) + QStringLiteral("z"));
+            try {
+                port.open();
+                ADD_FAILURE() << "opened";
+            } catch (const platform::PortError& e) {
+                EXPECT_EQ(QString::fromLocal8Bit(e.what()),
+                          "\"" + stem + shown + "z\": not a port name: it holds a control character");
+            }
+            EXPECT_FALSE(port.isOpen());
+        }
+        for (const char* lockDir : {"/var/lock", "/run/lock"})
+            EXPECT_FALSE(QFile::exists(QStringLiteral("%1/LCK..%2").arg(QLatin1String(lockDir), stem)));
+    }
 }

@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include "platform/quit_signals.h"
+
 #include <QDialog>
 
 namespace testsupport {
@@ -11,6 +13,11 @@ int RecordingDialogs::execModal(QDialog& dialog) {
     dialog.hide();
     dialog.setResult(result);
     return result;
+}
+
+void QuittingDialogs::showMessage(const QString& text) {
+    RecordingDialogs::showMessage(text);
+    platform::requestQuit();
 }
 
 }  // namespace testsupport

@@ -76,6 +76,12 @@ public:
     QStringList exceptions;
 };
 
+// A quit signal while a start-up message box is open: the box returns at once, as after OK.
+class QuittingDialogs : public RecordingDialogs {
+public:
+    void showMessage(const QString& text) override;
+};
+
 // A port whose writes fail, for the paths that must survive a refused write.
 class FailingWritePort : public platform::SerialPort {
 public:

@@ -26,6 +26,10 @@ void openFreePty(int* master, int* slave, char* name) {
         termios raw{};
         cfmakeraw(&raw);
         if (openpty(master, slave, name, &raw, nullptr) != 0) throw std::runtime_error("openpty failed");
+        // The test's own ends stay out of the processes it starts: an inherited end would
+        // keep the line up after the test pulls it away, and pass for the child's own open.
+        fcntl(*master, F_SETFD, FD_CLOEXEC);
+        fcntl(*slave, F_SETFD, FD_CLOEXEC);
         if (tries == 16 || !ptylock::isHeldByAnother(name)) break;
         held.insert(held.end(), {*master, *slave});
     }
