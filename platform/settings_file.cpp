@@ -146,13 +146,14 @@ void appendEscaped(const QString& text, QByteArray& out) {
 }
 
 // A value as QSettings stores it in text: "@" marks the typed forms, so a text that begins
-// with one gets a second.
+// with one gets a second; a text with a NUL in it is marked as text.
 QString variantText(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::UnknownType:
         return QStringLiteral("@Invalid()");
     case QMetaType::QString: {
         const QString s = v.toString();
+        if (s.contains(QChar::Null)) return QStringLiteral("@String(") + s + QLatin1Char(')');
         return s.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + s : s;
     }
     case QMetaType::QByteArray: {
@@ -208,26 +209,26 @@ void appendValue(const QVariant& v, QByteArray& out) {
 }  // namespace
 
 QByteArray settingsIniText(const QList<std::pair<QString, QVariant>>& values) {
-    // Sections in the order their first key comes, by their written names.
-    QList<QByteArray> sections;
-    QMap<QByteArray, QList<std::pair<QString, QVariant>>> bySection;
+    // By section, the keys without one first, in the order QSettings itself writes them.
+    QMap<QString, QMap<QString, QVariant>> sections;
     for (const auto& [key, value] : values) {
         const qsizetype slash = key.indexOf(QLatin1Char('/'));
-        // A group that is really called "General" is told apart from the keys without one.
-        const QByteArray section = slash < 0                              ? QByteArray("General")
-                                   : key.left(slash) == QLatin1String("General") ? QByteArray("%General")
-                                                                         : escapedKey(key.left(slash));
-        if (!bySection.contains(section)) sections << section;
-        bySection[section].append({slash < 0 ? key : key.mid(slash + 1), value});
+        if (slash < 0) sections[QString()].insert(key, value);
+        else sections[key.left(slash)].insert(key.mid(slash + 1), value);
     }
     QByteArray out;
-    for (const QByteArray& section : sections) {
+    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
         if (!out.isEmpty()) out += '\n';
-        out += '[' + section + "]\n";
-        for (const auto& [key, value] : bySection[section]) {
-            out += escapedKey(key);
+        // A group that is really called "General" is told apart from the keys without one.
+        out += '[';
+        out += section.key().isEmpty()                      ? QByteArray("General")
+               : section.key() == QLatin1String("General") ? QByteArray("%General")
+                                                             : escapedKey(section.key());
+        out += "]\n";
+        for (auto it = section->cbegin(); it != section->cend(); ++it) {
+            out += escapedKey(it.key());
             out += '=';
-            appendValue(value, out);
+            appendValue(it.value(), out);
             out += '\n';
         }
     }

@@ -39,9 +39,9 @@ private:
     QList<std::pair<QString, QVariant>> m_changes;
 };
 
-// The INI text of the settings file, in the form QSettings reads back to the same values:
-// "[group]" sections of "key=value" lines, values escaped and quoted as QSettings does.
-// Keys are full paths ("FormInfo/Top"); a key without a group goes to "[General]".
+// The INI text of the settings file as QSettings writes it, so that it reads back to the same
+// values: "[group]" sections of "key=value" lines, values escaped and quoted. Keys are full
+// paths ("FormInfo/Top"); the keys without a group go to "[General]", first.
 QByteArray settingsIniText(const QList<std::pair<QString, QVariant>>& values);
 
 // Values as stored: integers as decimal text, booleans as true/false (0/1 read too).
