@@ -54,35 +54,36 @@ namespace {
 // The reason for errno as the system words it.
 DiskWrite failed(int error) { return {qt_error_string(error)}; }
 
-// Writes all of `bytes` from `offset` on: a write may take fewer bytes than offered, or be
-// interrupted by a signal before it took any.
-int writeAll(const FileSystemCalls& calls, int fd, const QByteArray& bytes, off_t offset) {
+// Runs `step` (a read or a write of what is left from a position) until all `size` bytes
+// are done: a call may take fewer bytes than offered, or be interrupted by a signal before
+// it took any. A call that takes nothing fails with `none`. The error, or 0.
+template <class Step>
+int transferAll(qint64 size, int none, Step step) {
     qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = calls.pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), offset + off_t(done));
+    while (done < size) {
+        const ssize_t n = step(done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
-        // A regular file that takes nothing has no room for it.
-        if (n == 0) return ENOSPC;
+        if (n == 0) return none;
         done += n;
     }
     return 0;
 }
 
+int writeAll(const FileSystemCalls& calls, int fd, const QByteArray& bytes, off_t offset) {
+    // A regular file that takes nothing has no room for it.
+    return transferAll(bytes.size(), ENOSPC, [&](qint64 done) {
+        return calls.pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), offset + off_t(done));
+    });
+}
+
 int readAll(const FileSystemCalls& calls, int fd, QByteArray& bytes, off_t offset) {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = calls.pread(fd, bytes.data() + done, size_t(bytes.size() - done), offset + off_t(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return EIO;  // the file is shorter than it was said to be
-        done += n;
-    }
-    return 0;
+    // The file is shorter than it was said to be.
+    return transferAll(bytes.size(), EIO, [&](qint64 done) {
+        return calls.pread(fd, bytes.data() + done, size_t(bytes.size() - done), offset + off_t(done));
+    });
 }
 
 int syncFile(const FileSystemCalls& calls, int fd) {

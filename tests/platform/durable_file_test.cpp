@@ -78,6 +78,32 @@ struct FaultCase {
     int error;  // 0: the write succeeds
 };
 
+// Runs each case on a file "vexo.log" holding `oldBytes`: a case that fails must give the
+// system's reason and leave the file as it was, one that passes must leave `whole` in it;
+// either way nothing else is left in its folder.
+template <size_t N>
+void expectEveryCase(const FaultCase (&cases)[N], const QByteArray& oldBytes, const QByteArray& whole,
+                     const std::function<DiskWrite(const QString&, const FileSystemCalls&)>& write) {
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("vexo.log");
+        writeFile(path, oldBytes);
+        Faults faults;
+        c.fault(faults);
+        const DiskWrite written = write(path, faults.calls);
+        if (c.error == 0) {
+            EXPECT_TRUE(written.ok()) << written.error;
+            EXPECT_EQ(readFile(path), whole);
+        } else {
+            EXPECT_EQ(written.error, qt_error_string(c.error));
+            EXPECT_EQ(readFile(path), oldBytes);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vexo.log"}) << "nothing left beside it";
+    }
+}
+
 }  // namespace
 
 TEST(DurableFile, ReplacesWholeOrLeavesTheOldFileAtEveryFailurePoint) {
@@ -117,26 +143,10 @@ TEST(DurableFile, ReplacesWholeOrLeavesTheOldFileAtEveryFailurePoint) {
          },
          0},
     };
-    const QByteArray oldBytes = "the old contents\r\n";
     const QByteArray newBytes = "the new contents, which are longer\r\n";
-    for (const FaultCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath("vexo.log");
-        writeFile(path, oldBytes);
-        Faults faults;
-        c.fault(faults);
-        const DiskWrite written = platform::replaceFileDurably(path, newBytes, platform::FileAccess::AsBefore, faults.calls);
-        if (c.error == 0) {
-            EXPECT_TRUE(written.ok()) << written.error;
-            EXPECT_EQ(readFile(path), newBytes);
-        } else {
-            EXPECT_EQ(written.error, qt_error_string(c.error));
-            EXPECT_EQ(readFile(path), oldBytes);
-        }
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vexo.log"}) << "nothing left beside it";
-    }
+    expectEveryCase(cases, "the old contents\r\n", newBytes, [&](const QString& path, const FileSystemCalls& calls) {
+        return platform::replaceFileDurably(path, newBytes, platform::FileAccess::AsBefore, calls);
+    });
 }
 
 TEST(DurableFile, AnAppendThatFailsPutsTheFileBackAsItWas) {
@@ -174,23 +184,9 @@ TEST(DurableFile, AnAppendThatFailsPutsTheFileBackAsItWas) {
          },
          0},
     };
-    for (const FaultCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath("vexo.log");
-        writeFile(path, oldBytes);
-        Faults faults;
-        c.fault(faults);
-        const DiskWrite written = platform::appendInPlace(path, oldBytes.size(), tail, head, faults.calls);
-        if (c.error == 0) {
-            EXPECT_TRUE(written.ok()) << written.error;
-            EXPECT_EQ(readFile(path), "17,4\r\nrow one\r\nrow two\r\n");
-        } else {
-            EXPECT_EQ(written.error, qt_error_string(c.error));
-            EXPECT_EQ(readFile(path), oldBytes);
-        }
-    }
+    expectEveryCase(cases, oldBytes, "17,4\r\nrow one\r\nrow two\r\n", [&](const QString& path, const FileSystemCalls& calls) {
+        return platform::appendInPlace(path, oldBytes.size(), tail, head, calls);
+    });
 }
 
 // The kernel's own refusal, in a child whose files may not grow past a limit: the write
