@@ -9,9 +9,11 @@
 // Readers that check types refuse a record over one bad value, so a value that does not
 // fit its field's type (a band "UNK", a mode "DATA FM", a grid "FN2O", a hand-edited date)
 // is left out of the record and counted, as is every character written as "?"; the caller
-// reports both counts once per export.
+// reports the counts once per export.
 //
 // The fields, bands, modes and submodes are those of ADIF 3.1.5, and the header says so.
+
+#include "logbook/contact_row.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -21,28 +23,6 @@
 #include <QStringList>
 
 namespace logbook {
-
-// The log book's columns as the export reads them; a log of an older layout has fewer, and
-// a column it lacks reads as empty.
-enum AdifLogColumn : int {
-    kAdifColDate = 0,
-    kAdifColTime = 1,
-    kAdifColDxCall = 2,
-    kAdifColDxGrid = 3,
-    kAdifColMode = 4,
-    kAdifColSubMode = 5,
-    kAdifColBand = 6,
-    kAdifColFrequency = 7,
-    kAdifColSent = 8,
-    kAdifColRcvd = 9,
-    kAdifColMyCall = 10,
-    kAdifColMyGrid = 11,
-    kAdifColTxPwr = 12,
-    kAdifColComments = 13,
-    kAdifColDxPark = 14,
-    kAdifColDateEnd = 15,
-    kAdifColTimeEnd = 16,
-};
 
 // The station values that every record of one export carries.
 struct AdifStation {
@@ -79,23 +59,26 @@ struct AdifRecord {
     int questionMarks = 0;  // characters outside ASCII written as "?"
 };
 
-// One record from a log-book row's cells (column 0 first) and the station values.
+// One record from a log-book row's cells (column 0 first, named by ContactColumn) and the
+// station values. A log of an older layout has fewer columns; a column it lacks reads as empty.
 AdifRecord BuildAdifRecord(const QStringList& cells, const AdifStation& station);
 
 struct AdifText {
     QByteArray bytes;  // the whole file: header and records, every line ending CR LF
     int records = 0;
+    int undated = 0;   // contact rows not exported because their Date cell is empty
     int leftOut = 0;   // summed over the records
     int questionMarks = 0;  // summed over the records
 };
 
 // The whole file from the contact rows (the log book's rows below the titles, the empty
-// entry row included or not). A row whose Date cell is empty is not exported.
+// entry row included or not). A row whose Date cell is empty is not exported; those that
+// hold anything are counted in `undated`.
 AdifText BuildAdifText(const QList<QStringList>& rows, const AdifStation& station,
                        const QString& productVersion, const QDateTime& createdUtc);
 
-// The traffic-log warning of an export that left values out or wrote characters as "?";
-// empty when it did neither.
+// The traffic-log warning of an export that left contacts or values out or wrote characters
+// as "?", saying where they are kept; empty when it did none of these.
 QString AdifExportWarning(const AdifText& text);
 
 // The name the save dialog proposes: call "@" park "-" YYYYMMDD ".adi" while activating a

@@ -3,9 +3,10 @@
 // Reading WSJT-X's datagrams as the link needs them: the message type, the text searched for
 // a decode term, and the values of a logged contact's ADIF record. No widgets here.
 
+#include "logbook/contact_row.h"
+
 #include <QByteArray>
 #include <QString>
-#include <array>
 #include <optional>
 
 namespace wsjtx {
@@ -18,12 +19,13 @@ inline constexpr int LoggedAdifMessage = 12;
 // checked, nor the high half of the type.
 std::optional<int> messageType(const QByteArray& datagram);
 
-// The datagram as text, one character per byte, NULs kept: every text searched for is ASCII,
-// so positions in the text are byte positions.
+// The datagram as text, one character per byte, every control character (NUL among them) a
+// blank: every text searched for is ASCII, so positions in the text are byte positions.
 QString datagramText(const QByteArray& datagram);
 
 // The decode search: the text from the first occurrence of the term (upper-cased) to the end
-// of the datagram text, or a null text when there is none. An empty term never matches.
+// of the datagram text without its trailing blanks, or a null text when there is none. An
+// empty term never matches.
 QString findDecodeTerm(const QString& datagramText, const QString& term);
 
 // The record of a logged-ADIF datagram: from the first "<call:" (lower case only) to the end,
@@ -48,10 +50,8 @@ QString cutValue(const QString& record, const QString& searchIn, QLatin1String s
 // hold.
 QString asciiLower(const QString& text);
 
-// Log-book columns the intake writes; a column it finds no tag for is null.
-inline constexpr int LogColumns = 17;
-using IntakeCells = std::array<QString, LogColumns>;
-IntakeCells intakeCells(const QString& record);
+// The log-book row of the record's values; a column it finds no tag for is null.
+logbook::ContactRow intakeCells(const QString& record);
 
 // What a received contact is plotted with; empty where a tag is missing.
 struct PlotValues {

@@ -49,14 +49,20 @@ QNetworkInterface loopbackInterface() {
 // WSJT-X sends to a multicast group or, in its default set-up, straight to 127.0.0.1. A
 // group is joined on the loopback interface, where WSJT-X on this machine delivers it; any
 // other address is one of this machine's own and is listened on directly (joining a group
-// that is no group fails).
+// that is no group fails). Bound to the group, the socket takes only what is sent to the
+// group: a datagram sent to any of this machine's own addresses is no contact.
 void startListener(QUdpSocket* socket, quint16 port, const QHostAddress& address) {
     const auto share = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
     const bool multicast = address.isMulticast();
+#ifdef Q_OS_WIN
+    // Windows refuses a group as the address to bind to.
     const QHostAddress bindAddress = !multicast ? address
                                      : address.protocol() == QAbstractSocket::IPv6Protocol
                                          ? QHostAddress(QHostAddress::AnyIPv6)
                                          : QHostAddress(QHostAddress::AnyIPv4);
+#else
+    const QHostAddress bindAddress = address;
+#endif
     if (!socket->bind(bindAddress, port, share))
         refuse(QStringLiteral("WSJT-x UDP: cannot listen on %1 port %2: %3")
                    .arg(address.toString())

@@ -1,6 +1,8 @@
 #include "platform/alert_tone_module.h"
 
-#include <QApplication>
+#include "platform/services.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
 #include <cstdio>
@@ -29,7 +31,7 @@ void playAlertTone(int frequencyHz, int durationMs) {
     if (play)
         play(frequencyHz, durationMs);
     else
-        QApplication::beep();
+        services().bell();
 }
 
 }  // namespace platform

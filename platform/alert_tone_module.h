@@ -21,7 +21,8 @@ inline constexpr char kAlertToneSymbol[] = "vexoPlayAlertTone";
 AlertToneFunction loadAlertToneModule(const QString& folder, QString* error = nullptr);
 
 // The program's alert: the tone through the module in the program's folder, loaded once;
-// the window system's bell where the module cannot be loaded. Called on the window thread.
+// the window system's bell (services().bell) where the module cannot be loaded. Called on
+// the window thread.
 void playAlertTone(int frequencyHz, int durationMs);
 
 }  // namespace platform

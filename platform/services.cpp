@@ -81,6 +81,7 @@ Services makeDefaults() {
     s.makeSerialPort = [](QObject* parent) -> SerialPort* { return new SerialPort(parent); };
     s.clockSetter = std::make_shared<RefusingClockSetter>();
     s.beep = [](int frequencyHz, int durationMs) { playAlertTone(frequencyHz, durationMs); };
+    s.bell = [] { QApplication::beep(); };
     return s;
 }
 

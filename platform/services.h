@@ -69,6 +69,8 @@ struct Services {
     // A short alert tone on the sound output (the system's bell where there is none); it
     // returns at once.
     std::function<void(int frequencyHz, int durationMs)> beep;
+    // The window system's bell, which the alert rings where no sound module can be loaded.
+    std::function<void()> bell;
 };
 
 Services& services();

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QWheelEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -299,6 +300,7 @@ TEST_F(PotaSpots, ABackgroundRefreshNeitherTunesNorTouchesTheEntry) {
     PotaSpotsForm = spots;
     spots->FetchSpotsTimer->setInterval(3600 * 1000);
     form->SerComm->open();
+    stopRadioTimers();
     tick();
     spots->show();
     grid()->setCurrentCell(rowOf("K1ABC"), 0);
@@ -510,6 +512,40 @@ TEST_F(PotaPost, ARefusedOrFailedPostIsOneWarningAndLoggingFinishes) {
     EXPECT_TRUE(log[1].startsWith("SYS |POTA spot not posted: ")) << log[1].toStdString();
     EXPECT_EQ(form->LoggedQsoCount, 2);
     EXPECT_TRUE(dialogs->exceptions.isEmpty());
+}
+
+TEST_F(PotaPost, AReplyOverOneMegabyteIsRefusedWithOneWarningAndTheContactIsLogged) {
+    constexpr qsizetype mb = 1024 * 1024;
+    const QString refused =
+        "SYS |POTA spot not posted: The reply from " + server.base() + "/spot is larger than 1 MB, refused";
+    const struct {
+        const char* name;
+        HttpFixture::Reply reply;
+        QStringList warnings;
+    } cases[] = {
+        {"1 MB", HttpFixture::json(QByteArray(mb, ' ')), {}},
+        {"1 MB + 1 byte", HttpFixture::json(QByteArray(mb + 1, ' ')), {refused}},
+        {"1 MB + 1 byte without a length", {200, "application/json", QByteArray(mb + 1, ' '), {}, false, true},
+         {refused}},
+    };
+    int logged = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reply = c.reply;
+        const QString call = QStringLiteral("K%1ABC").arg(++logged);
+        logActivator(call, "US-0001");
+        QStringList log = logTexts();
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.takeFirst().startsWith("SYS |{\"activator\":\"" + call)) << "the spot's line";
+        EXPECT_EQ(log, c.warnings);
+        EXPECT_EQ(form->LoggedQsoCount, logged);
+        EXPECT_EQ(form->LogGrid->cell(2, logged), call);
+        QFile saved(dataDir() + "/vexo.log");
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().contains(call.toLatin1())) << "saved";
+        EXPECT_EQ(form->StationCallEdit->text(), "") << "the logging step finished";
+        EXPECT_TRUE(dialogs->exceptions.isEmpty());
+    }
 }
 
 TEST_F(PotaPost, TheBoxShowsAndHidesTheParkField) {

@@ -151,6 +151,9 @@ TEST_F(QsoEntry, ReportsPowerAndCommentRules) {
         const QStringList cells = row(r++);
         EXPECT_EQ((QStringList{cells[8], cells[9], cells[12], cells[4], cells[5]}), c.expect);
     }
+    EXPECT_EQ(logTexts().filter("Not a valid Integer"),
+              QStringList({"SYS |Not a valid Integer: 5x", "SYS |Not a valid Integer: abc"}))
+        << "each text that is no number is named once";
 }
 
 TEST_F(QsoEntry, KeepCommentAndAnEmptyLocator) {
@@ -391,6 +394,28 @@ TEST_F(AdifExportOnWindow, WritesTheFileAndItsCsvCopyKeepsTheLogBookAndEmptiesIt
     EXPECT_EQ(form->QsoCountEdit->text(), "0");
     EXPECT_FALSE(form->AutoLogButton->isEnabled());
     EXPECT_FALSE(readFile(logPath()).contains("K1ABC"));
+}
+
+TEST_F(AdifExportOnWindow, AContactWithoutADateIsCountedAndKeptInTheCsvCopyAndTheBackup) {
+    form->LogGrid->setCell(0, 1, QString());  // K1ABC's date, cleared by hand
+    form->UpdateLogButtonClick();
+    clearLog();
+    dialogs->nextSavePath = exportDir + QStringLiteral("/undated.adi");
+    form->ExportAdifButtonClick();
+
+    const QByteArray adif = readFile(exportDir + QStringLiteral("/undated.adi"));
+    EXPECT_EQ(adif.count("<EOR>"), 1);
+    EXPECT_FALSE(adif.contains("K1ABC"));
+    EXPECT_EQ(logTexts(), QStringList{"SYS |ADIF export: 1 contacts without a date were not exported; the CSV copy "
+                                      "and the backup of vexo.log keep them"});
+    EXPECT_TRUE(readFile(exportDir + QStringLiteral("/undated.csv")).contains(",K1ABC,"));
+    const logbook::LogFileReadResult kept =
+        logbook::parseLogFile(readFile(dataDir() + QStringLiteral("/vexo-20260307-090502.log")));
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept.table.cell(0, 1), "");
+    EXPECT_EQ(kept.table.cell(2, 1), "K1ABC");
+    EXPECT_EQ(form->LoggedQsoCount, 0);
+    EXPECT_FALSE(readFile(logPath()).contains("K1ABC")) << "emptied with the rest";
 }
 
 TEST_F(AdifExportOnWindow, CancelAndFailedWritesLeaveTheLogBookAsItWas) {

@@ -8,16 +8,19 @@
 #include "support/form_fixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QNetworkInterface>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QUdpSocket>
+#include <algorithm>
 
 using testsupport::FormTest;
 
@@ -59,7 +62,7 @@ private:
     QDataStream m_stream;
 };
 
-QByteArray decodeDatagram(const QByteArray& message) {
+QByteArray decodeDatagram(const QByteArray& message, bool lowConfidence = false, bool offAir = false) {
     return DatagramBuilder(2)
         .flag(true)          // new
         .u32(61500000)       // time, ms after midnight
@@ -68,8 +71,8 @@ QByteArray decodeDatagram(const QByteArray& message) {
         .u32(1500)           // delta frequency
         .text("~")           // mode
         .text(message)
-        .flag(false)         // low confidence
-        .flag(false)         // off air
+        .flag(lowConfidence)
+        .flag(offAir)
         .bytes();
 }
 
@@ -113,7 +116,20 @@ TEST(WsjtxDatagram, TypeAndDecodeSearch) {
     EXPECT_EQ(wsjtx::messageType(decodeDatagram("x")), 2);
 
     const QString text = wsjtx::datagramText(decodeDatagram("CQ POTA K1ABC"));
-    EXPECT_EQ(wsjtx::findDecodeTerm(text, "cq pota"), QString::fromLatin1("CQ POTA K1ABC\0\0", 15));
+    EXPECT_EQ(text.size(), decodeDatagram("CQ POTA K1ABC").size()) << "one character per byte";
+    EXPECT_EQ(wsjtx::findDecodeTerm(text, "cq pota"), "CQ POTA K1ABC") << "the two flag bytes after it dropped";
+    // Control bytes inside become blanks; set flags (bytes 1) after it go as the NULs do.
+    const struct {
+        QByteArray datagram;
+        QString found;
+    } cases[] = {
+        {decodeDatagram("CQ POTA K1ABC FN42", true, true), "CQ POTA K1ABC FN42"},
+        {decodeDatagram("CQ POTA K1ABC\tFN42\r\n"), "CQ POTA K1ABC FN42"},
+        {decodeDatagram(QByteArray("CQ POTA K1ABC\0FN42 ", 19), false, true), "CQ POTA K1ABC FN42"},
+        {decodeDatagram("CQ POTA K1ABC \x7F\x1B" "FN42"), "CQ POTA K1ABC   FN42"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wsjtx::findDecodeTerm(wsjtx::datagramText(c.datagram), "CQ POTA"), c.found) << c.datagram.toHex().constData();
     EXPECT_TRUE(wsjtx::findDecodeTerm(wsjtx::datagramText(decodeDatagram("cq pota k1abc")), "CQ POTA").isNull());
     EXPECT_TRUE(wsjtx::findDecodeTerm(text, "").isNull());
 }
@@ -310,8 +326,8 @@ TEST_F(WsjtxIntake, DecodeSearch) {
     form->ipwMCast1DataIn(decodeDatagram("cq pota w1aw fn31"));
     form->ipwMCast1DataIn(decodeDatagram("CQ POTA W1AW FN31"));
     form->ipwMCast1DataIn(cq.left(11));
-    const QString tail = QString::fromLatin1("\0\0", 2);
-    EXPECT_EQ(logTexts(), (QStringList{"SYS |CQ POTA K1ABC FN42" + tail, "SYS |CQ POTA W1AW FN31" + tail}));
+    EXPECT_EQ(logTexts(), (QStringList{"SYS |CQ POTA K1ABC FN42", "SYS |CQ POTA W1AW FN31"}))
+        << "the flag bytes after the text are not in the line";
     EXPECT_TRUE(logLines()[0].contains(" VEXO  <- SYS  | ")) << logLines()[0].toStdString();
     EXPECT_EQ(beeps, (QList<QPair<int, int>>{{900, 45}, {900, 45}}));
 
@@ -321,6 +337,40 @@ TEST_F(WsjtxIntake, DecodeSearch) {
     EXPECT_TRUE(logTexts().isEmpty()) << "an empty term never matches";
     EXPECT_EQ(beeps.size(), 2);
     EXPECT_EQ(form->LoggedQsoCount, 0);
+}
+
+// The decode alert through the program's own services, not the recording stand-in of the
+// tests above: the alert loads the sound module beside the program (beside the tests, the
+// stand-in module that records its calls) and plays through it.
+class WsjtxDecodeAlert : public FormTest {
+protected:
+    // What the module beside the tests was asked to play, oldest first.
+    static QList<QPair<int, int>> modulePlayed() {
+        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/vexo-alert-tone"));
+        using Calls = int (*)(int* frequencyHz, int* durationMs, int max);
+        const auto calls = reinterpret_cast<Calls>(module.resolve("vexoFakeAlertToneCalls"));
+        EXPECT_NE(calls, nullptr) << module.errorString().toStdString();
+        if (!calls) return {};
+        int hz[16] = {};
+        int ms[16] = {};
+        const int count = std::min(calls(hz, ms, 16), 16);
+        QList<QPair<int, int>> played;
+        for (int i = 0; i < count; ++i) played << qMakePair(hz[i], ms[i]);
+        return played;
+    }
+};
+
+TEST_F(WsjtxDecodeAlert, AMatchingDecodePlaysThroughTheSoundModuleAndNeverRingsTheBell) {
+    int bells = 0;
+    platform::services().bell = [&] { ++bells; };  // the window system's bell, counted
+    createForm();
+    form->WsjtxSearchCheckBox->setChecked(true);
+    form->ipwMCast1DataIn(decodeDatagram("CQ POTA K1ABC FN42"));  // loads the module
+    EXPECT_EQ(modulePlayed(), (QList<QPair<int, int>>{{900, 45}}));
+    form->ipwMCast1DataIn(decodeDatagram("CQ DX K1ABC FN42"));
+    form->ipwMCast1DataIn(decodeDatagram("CQ POTA W1AW FN31"));
+    EXPECT_EQ(modulePlayed(), (QList<QPair<int, int>>{{900, 45}, {900, 45}}));
+    EXPECT_EQ(bells, 0);
 }
 
 class WsjtxOverLoopback : public WsjtxIntake {

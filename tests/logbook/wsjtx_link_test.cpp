@@ -167,7 +167,7 @@ TEST_F(WsjtListener, ListensOnLoopbackWhileTickedAndLocksItsSettings) {
     EXPECT_TRUE(editsEnabled());
 }
 
-TEST_F(WsjtListener, JoinsAMulticastGroupOnTheLoopbackInterface) {
+TEST_F(WsjtListener, AMulticastGroupIsJoinedOnLoopbackAndTakesNothingSentToThisMachinesAddresses) {
     QNetworkInterface loopback;
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
         if (i.flags().testFlag(QNetworkInterface::IsLoopBack)) loopback = i;
@@ -181,6 +181,28 @@ TEST_F(WsjtListener, JoinsAMulticastGroupOnTheLoopbackInterface) {
     EXPECT_EQ(form->WsjtxListener->localPort(), port);
     EXPECT_TRUE(editsDisabled());
     expectDelivery(group, port, loopback);
+
+    // A datagram to one of this machine's own addresses, from here or from another host on
+    // the network, is no contact. Each is sent before a last datagram to the group, which
+    // must then arrive alone.
+    QList<QHostAddress> own{QHostAddress(QHostAddress::LocalHost)};
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) own << a;
+    QUdpSocket sender;
+    ASSERT_TRUE(sender.bind(QHostAddress::AnyIPv4, 0));
+    sender.setMulticastInterface(loopback);
+    for (const QHostAddress& to : own) {
+        const QByteArray unicast = "to " + to.toString().toLatin1();
+        ASSERT_EQ(sender.writeDatagram(unicast, to, port), unicast.size()) << to.toString().toStdString();
+    }
+    ASSERT_EQ(sender.writeDatagram("to the group", group, port), 12);
+    QList<QByteArray> received;
+    while (!received.contains("to the group")) {
+        ASSERT_TRUE(form->WsjtxListener->waitForReadyRead(5000)) << "the group's datagram never came";
+        while (form->WsjtxListener->hasPendingDatagrams()) received << form->WsjtxListener->receiveDatagram().data();
+    }
+    EXPECT_EQ(received, QList<QByteArray>{"to the group"});
+    if (own.size() == 1) GTEST_SKIP() << "this machine has no address but loopback: only 127.0.0.1 was tried";
 }
 
 TEST_F(WsjtListener, RefusedSettingsLeaveItOffWithTheSettingsOpen) {
