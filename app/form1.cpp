@@ -30,6 +30,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <clocale>
+#include <stdexcept>
 
 using platform::connectGuarded;
 
@@ -327,4 +328,11 @@ void TForm1::FillStyleList() {
     const QString active = QApplication::style()->name();
     for (int i = 0; i < cbxVclStyles->count(); ++i)
         if (cbxVclStyles->itemText(i).compare(active, Qt::CaseInsensitive) == 0) cbxVclStyles->setCurrentIndex(i);
+}
+
+void TForm1::cbxVclStylesChange() {
+    // The first entry cannot be chosen from the list, only restored from the settings.
+    if (cbxVclStyles->currentIndex() == 0) return;
+    if (!QApplication::setStyle(cbxVclStyles->currentText()))
+        throw std::runtime_error(("Style '" + cbxVclStyles->currentText() + "' not found").toStdString());
 }

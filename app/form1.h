@@ -131,9 +131,11 @@ public:
     QString EncryptQrzPassword(const QString& clear);
     QString DecryptQrzPassword(const QString& stored);
     void FormClose();
+    void cbxVclStylesChange();
+
+    // --- traffic log window (cat/) ---
     void ClrMemoButtonClick();
     void SaveLogButtonClick();
-    void cbxVclStylesChange();
 
     // --- log book (logbook/) ---
     void InitLogGrid();
@@ -152,6 +154,7 @@ public:
 
     // --- map: services and keys, plotting, bearing and distance (logbook/) ---
     void SelectDefaultMapService();
+    void SaveApiKeyFile();
     void MapServiceComboChange();
     void ReturnMapButtonClick();
     void ReturnMetersButtonClick();

@@ -5,7 +5,6 @@
 #include "cat/traffic_log.h"
 #include "platform/cipher.h"
 #include "platform/peer_text.h"
-#include "platform/private_files.h"
 #include "platform/quit_signals.h"
 #include "platform/serial_port.h"
 #include "platform/services.h"
@@ -195,8 +194,7 @@ void TForm1::SaveSettings() {
                             QStringLiteral("Settings not saved: they were not loaded at start-up and are left as they are"));
         return;
     }
-    auto settings = platform::openSettings();
-    QSettings& s = *settings;
+    platform::SettingsWriter s;
     auto group = [&](const QString& name, const std::function<void()>& write) {
         if (!m_settingsLoaded && !m_loadedSettingGroups.contains(name)) return;  // never read: left as stored
         s.beginGroup(name);
@@ -274,16 +272,13 @@ void TForm1::SaveSettings() {
         s.setValue(QStringLiteral("QRZ_Pwd"), QrzPassword.isEmpty() ? QString() : EncryptQrzPassword(QrzPassword));
     });
 
-    // The file holds the QRZ log-in: owner-only from its first byte.
-    const bool ownerOnly = platform::syncSettingsPrivately(s);
-    if (s.status() != QSettings::NoError) {
+    // The file holds the QRZ log-in: owner-only from its first byte. A save that fails leaves
+    // the previous file as it was.
+    if (const platform::DiskWrite written = s.save(); !written.ok()) {
         // Said in a message box too: at close the traffic log goes with the window.
-        const QString text = QStringLiteral("Settings could not be written to ") + s.fileName();
+        const QString text = QStringLiteral("Settings could not be written to %1: %2").arg(s.fileName(), written.error);
         WriteTrafficLogLine(LogSys, LogWarning, text);
         platform::services().dialogs->showMessage(text);
-    } else if (!ownerOnly) {
-        WriteTrafficLogLine(LogSys, LogWarning,
-                            QStringLiteral("Settings file %1 could not be made readable by its owner only").arg(s.fileName()));
     }
 }
 

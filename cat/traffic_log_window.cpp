@@ -1,11 +1,14 @@
-// WriteTrafficLogLine: the traffic log on the Serial Comms tab.
+// The traffic log on the Serial Comms tab: WriteTrafficLogLine, "CLR Log" and "Save Log".
 #include "app/form1.h"
 #include "cat/traffic_log.h"
+#include "platform/durable_file.h"
 #include "platform/services.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QThread>
+#include <stdexcept>
 
 void TForm1::WriteTrafficLogLine(int source, int kind, const QString& text) {
     const bool onWindowThread = QThread::currentThread() == thread();
@@ -33,4 +36,26 @@ void TForm1::appendTrafficLine(const QDateTime& utc, int source, int kind, const
     // A worker's line is judged when it arrives here: the box may have changed meanwhile.
     if (!trafficLineShown(source)) return;
     CommLog->appendPlainText(trafficlog::formatLine(utc, source, kind, text));
+}
+
+void TForm1::ClrMemoButtonClick() { CommLog->clear(); }
+
+void TForm1::SaveLogButtonClick() {
+    // A new name each time, in the folder of the last traffic-log save: a second save never
+    // replaces the first by one Enter.
+    const QString name = trafficlog::saveFileName(platform::nowUtc());
+    const QFileInfo last(m_saveLogDialog.FileName);
+    m_saveLogDialog.Title = QStringLiteral("Save Traffic Log");
+    m_saveLogDialog.DefaultExt = QStringLiteral("txt");
+    m_saveLogDialog.FileName = last.isAbsolute() ? last.path() + QLatin1Char('/') + name : name;
+    if (!m_saveLogDialog.Execute()) return;
+    const QString path = m_saveLogDialog.FileName;
+    QByteArray text = (CommLog->toPlainText() + QLatin1Char('\n')).toUtf8();
+#ifdef Q_OS_WIN
+    text.replace("\n", "\r\n");
+#endif
+    // The log is cleared only once the file holds all of it.
+    const platform::DiskWrite written = platform::replaceFileDurably(path, text);
+    if (!written.ok()) throw std::runtime_error(("Cannot write file \"" + path + "\". " + written.error).toStdString());
+    CommLog->clear();
 }

@@ -36,8 +36,7 @@ QString keepLogBookCopy(const QString& logPath, const QDateTime& utc) {
                 .toLocal8Bit()
                 .toStdString());
 #else
-    if (!QFile::copy(logPath, copy))
-        throw logbook::LogFileError(QStringLiteral("Cannot keep a copy of %1 as %2").arg(logPath, copy).toLocal8Bit().toStdString());
+    logbook::replaceFile(copy, logbook::readWholeFile(logPath));
 #endif
     return copy;
 }

@@ -2,16 +2,13 @@
 #include "app/form1.h"
 #include "cat/traffic_log.h"
 #include "logbook/log_file.h"
+#include "logbook/log_grid.h"
 #include "platform/data_folder.h"
+#include "platform/durable_file.h"
 #include "platform/grid_csv.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QFile>
-#include "logbook/log_grid.h"
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 using logbook::LogTable;
 using logbook::LogFileError;
@@ -27,16 +24,6 @@ void prepareDataFolder() {
 std::string messageText(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 QDateTime modifiedTime(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
-
-// Writes all of `bytes` at `offset` and puts them on the disk before returning.
-void writeSynced(QFile& file, qint64 offset, const QByteArray& bytes) {
-    if (!file.seek(offset) || file.write(bytes) != bytes.size() || !file.flush())
-        throw LogFileError(messageText(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString())));
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0)
-        throw LogFileError(messageText(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), qt_error_string(errno))));
-#endif
-}
 
 }  // namespace
 
@@ -154,12 +141,11 @@ bool TForm1::appendLastContact(const QString& path) {
         info.isSymLink())
         return false;
     const QByteArray row = logbook::serializeLogRow(table, table.rowCount() - 2);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        throw LogFileError(messageText(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())));
-    writeSynced(file, was.size, row);
-    writeSynced(file, 0, header);
-    file.close();
+    // A failed append leaves the file as the last save left it: a partial row at its end
+    // would make it unreadable at the next start.
+    const platform::DiskWrite written = platform::appendInPlace(path, was.size, row, header);
+    if (!written.ok())
+        throw LogFileError(messageText(QStringLiteral("Cannot write %1: %2").arg(path, written.error)));
     m_logFileState = {true, was.size + row.size(), modifiedTime(path), table.rowCount(), table.columnCount(),
                       int(header.size())};
     return true;

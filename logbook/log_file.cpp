@@ -1,10 +1,10 @@
 #include "logbook/log_file.h"
 
+#include "platform/durable_file.h"
 #include "platform/grid_csv.h"
 #include "platform/peer_text.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -240,6 +240,14 @@ LogFileReadResult parseLogFile(const QByteArray& bytes) {
     });
     storePendingRow();
     if (!counted && result.error.isEmpty()) result.error = QStringLiteral("the file is empty");
+    // The writer ends every line, the last one too: a file that stops inside a line was cut
+    // off (a full disk, a crash), and what its counts promise is not all there. So was one
+    // that ends between the CR and the LF of its line ends.
+    const QString& text = decoded.text;
+    const bool ended = text.endsWith(QLatin1Char('\n')) ||
+                       (text.endsWith(QLatin1Char('\r')) && !text.contains(QLatin1String("\r\n")));
+    if (result.error.isEmpty() && !ended)
+        result.error = QStringLiteral("the file ends inside line %1, without a line end: it was cut off").arg(n);
     // An overcount of columns: the title row names every column the writer writes, so a
     // last column without any cell means the count is not this file's (an older, narrower
     // layout under a current count would take new contacts in the wrong columns).
@@ -320,15 +328,9 @@ QByteArray readWholeFile(const QString& path) {
 }
 
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    auto fail = [&] {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw LogFileError(QStringLiteral("Cannot write %1: %2").arg(path, reason).toLocal8Bit().toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly)) fail();
-    if (file.write(bytes) != bytes.size()) fail();
-    if (!file.commit()) fail();
+    const platform::DiskWrite written = platform::replaceFileDurably(path, bytes);
+    if (!written.ok())
+        throw LogFileError(QStringLiteral("Cannot write %1: %2").arg(path, written.error).toLocal8Bit().toStdString());
 }
 
 }  // namespace logbook

@@ -47,9 +47,10 @@ struct LogFileReadResult {
 // Reads a log file. A file may repeat a cell, and the later line wins; a width outside the
 // column count is left out. A file that does not start with two counts, whose lines cannot
 // be read as the writer writes them, or whose cells do not fit its counts (a cell past the
-// last counted row or column, or no cell at all in the last counted column) is refused, so
-// that nobody saves a half-read log book over the whole one. Rows may be empty: a contact
-// whose cells were all cleared by hand has no line.
+// last counted row or column, or no cell at all in the last counted column), or whose last
+// line has no line end (cut off) is refused, so that nobody saves a half-read log book over
+// the whole one. Rows may be empty: a contact whose cells were all cleared by hand has no
+// line.
 LogFileReadResult parseLogFile(const QByteArray& bytes);
 
 // The name of the CSV copy: the file name's extension (from its last point on) replaced by
@@ -90,9 +91,9 @@ QByteArray encodeTextLines(const QStringList& lines, TextFileEncoding encoding);
 // The whole content of a file; LogFileError with the system's reason when it cannot be
 // opened or read (a directory of that name, no rights, an I/O error).
 QByteArray readWholeFile(const QString& path);
-// Replaces a file as one step: the new content goes to a temporary file beside it, which
-// then takes the old one's name. A crash or a full disk half-way leaves the old file whole
-// instead of a cut-off one. LogFileError when it cannot be written.
+// Replaces a file as one step (platform::replaceFileDurably): a crash or a full disk
+// half-way leaves the old file whole instead of a cut-off one. LogFileError with the
+// system's reason when it cannot be written.
 void replaceFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace logbook

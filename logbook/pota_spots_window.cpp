@@ -353,7 +353,11 @@ void TPotaSpotsForm::saveColumnWidths() {
     m_saveWidthsTimer->stop();
     QStringList widths;
     for (int c = 0; c < AdvStringGrid1->columnCount(); ++c) widths << QString::number(AdvStringGrid1->columnWidth(c));
-    platform::openSettings()->setValue(QLatin1String(SettingsKey), widths.join(QLatin1Char(',')));
+    platform::SettingsWriter settings;
+    settings.setValue(QLatin1String(SettingsKey), widths.join(QLatin1Char(',')));
+    if (const platform::DiskWrite written = settings.save(); !written.ok() && Form1)
+        Form1->WriteTrafficLogLine(LogSys, LogWarning,
+                                   QStringLiteral("Settings could not be written to %1: %2").arg(settings.fileName(), written.error));
 }
 
 void TPotaSpotsForm::AdvStringGrid1RowChanging(int, int newRow) {

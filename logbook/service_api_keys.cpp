@@ -1,4 +1,14 @@
+// The map-service table, and the map services' API keys saved from KeyGrid at close.
 #include "logbook/service_api_keys.h"
+
+#include "app/form1.h"
+#include "cat/traffic_log.h"
+#include "platform/data_folder.h"
+#include "platform/durable_file.h"
+#include "platform/grid_csv.h"
+#include "platform/services.h"
+
+#include <QTableWidget>
 
 ServiceAPIKeys::ServiceAPIKeys() { BuildServiceTables(); }
 
@@ -24,4 +34,24 @@ quint8 ServiceAPIKeys::SelectServiceByName(const QString& name) const {
 ServiceAPIKeys& serviceApiKeys() {
     static ServiceAPIKeys table;
     return table;
+}
+
+void TForm1::SaveApiKeyFile() {
+    platform::ensureDataFolder();  // normally made at start-up; it may have been removed since
+    const QString keyPath = platform::dataFolderPath() + QStringLiteral("/API_Key");
+    if (m_apiKeyFileUnreadable) {
+        // The keys in the grid did not come from that file; writing them would lose the user's.
+        WriteTrafficLogLine(LogSys, LogWarning,
+                            QStringLiteral("Map API keys not saved: %1 could not be read at start-up").arg(keyPath));
+        return;
+    }
+    // The keys are the user's secrets: owner-only from the first byte.
+    const platform::DiskWrite written = platform::replaceFileDurably(
+        keyPath, platform::writeGridCsv(platform::gridRows(KeyGrid)), platform::FileAccess::OwnerOnly);
+    if (!written.ok()) {
+        // Said in a message box too: at close the traffic log goes with the window.
+        const QString text = QStringLiteral("Map API keys could not be saved to %1: %2").arg(keyPath, written.error);
+        WriteTrafficLogLine(LogSys, LogWarning, text);
+        platform::services().dialogs->showMessage(text);
+    }
 }

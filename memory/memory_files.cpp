@@ -3,12 +3,11 @@
 #include "app/globals.h"
 #include "memory/memory_channels.h"
 #include "platform/data_folder.h"
+#include "platform/durable_file.h"
 #include "platform/grid_csv.h"
 #include "platform/small_files.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTableWidget>
 
 namespace {
@@ -27,15 +26,10 @@ void ensureMemoryFolder() {
 }
 
 void writeMemoryFile(const QString& path, const QByteArray& bytes) {
-    // Written beside the old file and renamed over it only when complete: a crash or a full
-    // disk mid-write leaves the user's channels as they were.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw memory::MemoryFileError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()).toStdString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw memory::MemoryFileError(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()).toStdString());
+    // A crash or a full disk mid-write leaves the user's channels as they were.
+    const platform::DiskWrite written = platform::replaceFileDurably(path, bytes);
+    if (!written.ok())
+        throw memory::MemoryFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, written.error).toStdString());
 }
 
 QByteArray readMemoryFile(const QString& path) {

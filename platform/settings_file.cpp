@@ -1,9 +1,14 @@
 #include "platform/settings_file.h"
 
+#include <QDataStream>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStandardPaths>
+#include <QStringEncoder>
 
 namespace platform {
 
@@ -13,14 +18,221 @@ std::unique_ptr<QSettings> openSettings() {
 #else
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          QStringLiteral("/PordanSystems/VEXO.conf");
-    // Created private before the first write: later atomic rewrites keep its permissions.
-    if (!QFile::exists(path)) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly)) f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 #endif
+}
+
+SettingsWriter::SettingsWriter() : m_stored(openSettings()) {}
+
+SettingsWriter::~SettingsWriter() = default;
+
+void SettingsWriter::beginGroup(const QString& name) { m_groups << name; }
+
+void SettingsWriter::endGroup() {
+    if (!m_groups.isEmpty()) m_groups.removeLast();
+}
+
+QString SettingsWriter::group() const { return m_groups.join(QLatin1Char('/')); }
+
+void SettingsWriter::setValue(const QString& key, const QVariant& value) {
+    const QString path = m_groups.isEmpty() ? key : group() + QLatin1Char('/') + key;
+#ifdef Q_OS_WIN
+    m_stored->setValue(path, value);
+#else
+    m_changes.append({path, value});
+#endif
+}
+
+QString SettingsWriter::fileName() const { return m_stored->fileName(); }
+
+DiskWrite SettingsWriter::save() {
+#ifdef Q_OS_WIN
+    // The registry is written value by value; there is no file to lose.
+    m_stored->sync();
+    if (m_stored->status() != QSettings::NoError) return {QStringLiteral("The registry could not be written")};
+    return {};
+#else
+    QMap<QString, QVariant> values;
+    for (const QString& key : m_stored->allKeys()) values.insert(key, m_stored->value(key));
+    for (const auto& [key, value] : m_changes) values.insert(key, value);
+    QList<std::pair<QString, QVariant>> all;
+    all.reserve(values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) all.append({it.key(), it.value()});
+    const QString path = fileName();
+    QDir().mkpath(QFileInfo(path).path());
+    return replaceFileDurably(path, settingsIniText(all), FileAccess::OwnerOnly);
+#endif
+}
+
+namespace {
+
+bool isHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+
+// A key or section name: letters, digits, "_", "-" and "." as they are, "/" as "\", any
+// other character as "%XX" (or "%UXXXX" past Latin-1).
+QByteArray escapedKey(const QString& key) {
+    static const char kHex[] = "0123456789ABCDEF";
+    QByteArray out;
+    for (const QChar qc : key) {
+        const char16_t c = qc.unicode();
+        if (c == u'/') {
+            out += '\\';
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+                   c == u'-' || c == u'.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += kHex[c / 16];
+            out += kHex[c % 16];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+        }
+    }
+    return out;
+}
+
+// One value's text: control characters, quotes and backslashes escaped; the whole quoted
+// when it holds ";", "," or "=" or begins or ends with a blank, which the reader would
+// otherwise split or trim. The byte forms ("@ByteArray(", "@Variant(") keep every character
+// a byte; other text is UTF-8.
+void appendEscaped(const QString& text, QByteArray& out) {
+    const bool bytes = text.startsWith(QLatin1String("@ByteArray(")) || text.startsWith(QLatin1String("@Variant("));
+    const qsizetype start = out.size();
+    bool quoted = false;
+    bool escapeNextIfDigit = false;
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == u';' || c == u',' || c == u'=') quoted = true;
+        // A hex digit right after "\x.." would be read as part of that escape.
+        if (escapeNextIfDigit && isHexDigit(c)) {
+            out += "\\x" + QByteArray::number(c, 16);
+            continue;
+        }
+        escapeNextIfDigit = false;
+        switch (c) {
+        case u'\0':
+            out += "\\0";
+            escapeNextIfDigit = true;
+            break;
+        case u'\a': out += "\\a"; break;
+        case u'\b': out += "\\b"; break;
+        case u'\f': out += "\\f"; break;
+        case u'\n': out += "\\n"; break;
+        case u'\r': out += "\\r"; break;
+        case u'\t': out += "\\t"; break;
+        case u'\v': out += "\\v"; break;
+        case u'"':
+        case u'\\':
+            out += '\\';
+            out += char(c);
+            break;
+        default:
+            if (c <= 0x1F || (c >= 0x7F && bytes)) {
+                out += "\\x" + QByteArray::number(c, 16);
+                escapeNextIfDigit = true;
+            } else if (bytes || c < 0x80) {
+                out += char(c);
+            } else {
+                out += QByteArray(utf8(QStringView(&qc, 1)));  // a surrogate pair comes out whole at its second half
+            }
+        }
+    }
+    if (quoted || (out.size() > start && (out.at(start) == ' ' || out.back() == ' '))) {
+        out.insert(start, '"');
+        out += '"';
+    }
+}
+
+// A value as QSettings stores it in text: "@" marks the typed forms, so a text that begins
+// with one gets a second; a text with a NUL in it is marked as text.
+QString variantText(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        if (s.contains(QChar::Null)) return QStringLiteral("@String(") + s + QLatin1Char(')');
+        return s.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + s : s;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray a = v.toByteArray();
+        return QStringLiteral("@ByteArray(") + QLatin1StringView(a.constData(), a.size()) + QLatin1Char(')');
+    }
+    case QMetaType::QRect: {
+        const QRect r = v.toRect();
+        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    case QMetaType::QSize: {
+        const QSize s = v.toSize();
+        return QStringLiteral("@Size(%1 %2)").arg(s.width()).arg(s.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint p = v.toPoint();
+        return QStringLiteral("@Point(%1 %2)").arg(p.x()).arg(p.y());
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toString();
+    default: {
+        QByteArray a;
+        {
+            QDataStream s(&a, QIODevice::WriteOnly);
+            s.setVersion(QDataStream::Qt_4_0);
+            s << v;
+        }
+        return QStringLiteral("@Variant(") + QLatin1StringView(a.constData(), a.size()) + QLatin1Char(')');
+    }
+    }
+}
+
+void appendValue(const QVariant& v, QByteArray& out) {
+    if (v.typeId() != QMetaType::QStringList) {
+        appendEscaped(variantText(v), out);
+        return;
+    }
+    const QStringList list = v.toStringList();
+    // An empty list reads back as one: an invalid value gives no list items.
+    if (list.isEmpty()) out += "@Invalid()";
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i != 0) out += ", ";
+        appendEscaped(variantText(list[i]), out);
+    }
+}
+
+}  // namespace
+
+QByteArray settingsIniText(const QList<std::pair<QString, QVariant>>& values) {
+    // By section, the keys without one first, in the order QSettings itself writes them.
+    QMap<QString, QMap<QString, QVariant>> sections;
+    for (const auto& [key, value] : values) {
+        const qsizetype slash = key.indexOf(QLatin1Char('/'));
+        if (slash < 0) sections[QString()].insert(key, value);
+        else sections[key.left(slash)].insert(key.mid(slash + 1), value);
+    }
+    QByteArray out;
+    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
+        if (!out.isEmpty()) out += '\n';
+        // A group that is really called "General" is told apart from the keys without one.
+        out += '[';
+        out += section.key().isEmpty()                      ? QByteArray("General")
+               : section.key() == QLatin1String("General") ? QByteArray("%General")
+                                                             : escapedKey(section.key());
+        out += "]\n";
+        for (auto it = section->cbegin(); it != section->cend(); ++it) {
+            out += escapedKey(it.key());
+            out += '=';
+            appendValue(it.value(), out);
+            out += '\n';
+        }
+    }
+    return out;
 }
 
 std::optional<int> settingInt(const QVariant& v) {

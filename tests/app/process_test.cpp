@@ -1,12 +1,16 @@
 // The program as a process: started, asked to quit by the system, and what it leaves.
+#include "support/file_size_limit.h"
 #include "support/http_fixture.h"
+#include "support/log_file_text.h"
 #include "support/program_process.h"
 #include "support/pty.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QDataStream>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <cstring>
@@ -144,4 +148,106 @@ TEST(Process, ExtremeWindowGeometryInTheSettingsStillStartsAndCloses) {
     EXPECT_LE(program.stored("FormInfo/Height").toInt(), 800);
     EXPECT_GE(program.stored("FormInfo/Left").toInt(), 0);
     EXPECT_LE(program.stored("FormInfo/Top").toInt(), 800);
+}
+
+namespace {
+
+// A Logged ADIF message as WSJT-X sends it: magic, schema, type 12, its id, the record.
+QByteArray loggedAdifDatagram(const QByteArray& record) {
+    QByteArray datagram;
+    QDataStream out(&datagram, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::BigEndian);
+    out << quint32(0xADBCCBDA) << quint32(2) << quint32(12) << QByteArray("WSJT-X") << record;
+    return datagram;
+}
+
+// Whether a UDP socket of this machine is bound to 127.0.0.1 and `port`.
+bool udpListening(quint16 port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly)) return false;
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : table.readAll().split('\n'))
+        if (line.simplified().split(' ').value(1) == local) return true;
+    return false;
+}
+
+bool waitUntilListening(quint16 port) {
+    for (int i = 0; i < 400 && !udpListening(port); ++i) QThread::msleep(50);
+    return udpListening(port);
+}
+
+quint16 freeUdpPort() {
+    QUdpSocket probe;
+    EXPECT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    return probe.localPort();
+}
+
+const QList<QByteArray> kLogTitles = {"Date",   "Time",     "DX Call", "DX Grid",  "Mode",     "S-Mode",
+                                      "Band",   "Frequency", "Sent",   "Rcvd",     "My Call",  "My Grid",
+                                      "TX Pwr", "Comments", "DX Park", "Date end", "Time end"};
+
+}  // namespace
+
+// Contacts from WSJT-X arrive while the disk is full: each one is said, and vexo.log and
+// WSJT.log keep every contact they held, byte for byte.
+TEST(Process, ContactsOnAFullDiskAreEachSaidAndBothLogsKeepEveryEarlierContact) {
+    Program program;
+    const quint16 port = freeUdpPort();
+    program.store({{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+    const QByteArray logBook = testsupport::logFileText("17,22", 20, 17, kLogTitles);
+    QByteArray wsjtLog;
+    for (int i = 0; i < 20; ++i)
+        wsjtLog += "<call:5>K" + QByteArray::number(i % 10) + "ABC <qso_date:8>20260307 <mode:3>FT8 <eor>\r\n";
+    program.writeData("vexo.log", logBook);
+    program.writeData("WSJT.log", wsjtLog);
+    // Both logs are larger than the limit: nothing of them can be written again.
+    ASSERT_GT(wsjtLog.size(), 1024);
+    program.limitFileSize(1024);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
+
+    ASSERT_TRUE(waitUntilListening(port)) << "the WSJT-X listener is up";
+    QUdpSocket wsjtx;
+    const QByteArray said = "exception reached an event handler's guard";
+    for (int i = 1; i <= 4; ++i) {
+        const QByteArray record = "<call:5>W" + QByteArray::number(i) + "NEW <qso_date:8>20260307 <mode:3>FT8 <eor>";
+        const QByteArray datagram = loggedAdifDatagram(record);
+        ASSERT_EQ(wsjtx.writeDatagram(datagram, QHostAddress::LocalHost, port), datagram.size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program.errors().count(said) == i; }, 15000))
+            << "contact " << i << " was said: " << program.errors().constData();
+    }
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endedNormally());
+    for (const QByteArray& line : program.errors().split('\n'))
+        if (line.contains(said)) {
+            EXPECT_TRUE(line.contains("vexo.log: File too large")) << line.constData();
+        }
+    EXPECT_EQ(program.data("vexo.log"), logBook);
+    EXPECT_EQ(program.data("WSJT.log"), wsjtLog);
+}
+
+// The settings and the API keys are written at close: on a full disk both stay as they were
+// and the close says so.
+TEST(Process, ACloseOnAFullDiskLeavesTheSettingsAndTheKeysAsTheyWereAndSaysSo) {
+    Program program;
+    program.store({{"User_Info/MyCall", "K1ABC"}, {"FormInfo/Width", 1300}});
+    program.writeData("vexo.log", testsupport::logFileText("17,2", 0, 17, kLogTitles));
+    program.writeData("WSJT.log", "");
+    const QByteArray keys = "\xEF\xBB\xBFService,Api Key\r\nGoogle,my-own-key\r\n";
+    program.writeData("API_Key", keys);
+    const QByteArray settings = program.settingsBytes();
+    program.limitFileSize(16);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.endedNormally());
+    const QByteArray errors = program.errors();
+    EXPECT_TRUE(errors.contains("Map API keys could not be saved to " + QFile::encodeName(program.dataPath("API_Key")) +
+                                ": File too large"))
+        << errors.constData();
+    EXPECT_TRUE(errors.contains("Settings could not be written to " + QFile::encodeName(program.settingsPath()) +
+                                ": File too large"))
+        << errors.constData();
+    EXPECT_EQ(program.settingsBytes(), settings);
+    EXPECT_EQ(program.data("API_Key"), keys);
 }

@@ -3,6 +3,7 @@
 #include "platform/quit_signals.h"
 #include "platform/services.h"
 #include "platform/settings_file.h"
+#include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 #include "support/pty.h"
 
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QAbstractButton>
 #include <QDir>
 #include <sys/stat.h>
@@ -505,4 +507,34 @@ TEST_F(SettingsStore, SettingsAndKeyFilesAreOwnerOnlyOnEveryWrite) {
         EXPECT_TRUE(settingsText().contains(QStringLiteral("W1AW%1").arg(run).toLatin1()));
     }
     ::umask(oldMask);
+}
+
+TEST_F(SettingsStore, ACloseOnAFullDiskLeavesSettingsAndKeysAsTheyWereAndSaysSo) {
+    createForm();
+    form->LogBookMyCallEdit->setText(QStringLiteral("W1AW"));
+    restart();
+    const QString keysPath = dataDir() + QStringLiteral("/API_Key");
+    const QByteArray settings = settingsText();
+    QFile keysFile(keysPath);
+    ASSERT_TRUE(keysFile.open(QIODevice::ReadOnly));
+    const QByteArray keys = keysFile.readAll();
+    keysFile.close();
+    ASSERT_TRUE(settings.contains("MyCall=W1AW"));
+
+    form->LogBookMyCallEdit->setText(QStringLiteral("K9XYZ"));
+    form->KeyGrid->item(1, 1)->setText(QStringLiteral("a-new-key"));
+    clearLog();
+    const std::optional<QStringList> said = testsupport::underFileSizeLimit(16, [&] {
+        form->FormClose();
+        return dialogs->messages + logTexts();
+    });
+    ASSERT_TRUE(said.has_value());
+    const QString keysText = "Map API keys could not be saved to " + keysPath + ": File too large";
+    const QString settingsTextSaid = "Settings could not be written to " + settingsPath() + ": File too large";
+    EXPECT_EQ(said->mid(0, 2), QStringList({keysText, settingsTextSaid}));
+    EXPECT_TRUE(said->contains("SYS |" + keysText));
+    EXPECT_TRUE(said->contains("SYS |" + settingsTextSaid));
+    EXPECT_EQ(settingsText(), settings);
+    ASSERT_TRUE(keysFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keysFile.readAll(), keys);
 }

@@ -1,4 +1,6 @@
 #include "cat/traffic_log.h"
+#include "platform/exception_guard.h"
+#include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 
 #include <QCheckBox>
@@ -73,4 +75,27 @@ TEST_F(TrafficLogWindow, KeepsTheNewestLinesOnlyAndSavesWhatItKeeps) {
     const QList<QByteArray> lines = saved.readAll().split('\n');
     EXPECT_EQ(lines.size(), trafficlog::MaxLines + 1) << "one line end after each line";
     EXPECT_TRUE(lines.front().endsWith("| " + QByteArray::number(firstKept)));
+}
+
+TEST_F(TrafficLogWindow, SaveLogOnAFullDiskKeepsTheLogAndTheFileItWouldReplace) {
+    createForm();
+    const QString path = workDir() + QStringLiteral("/traffic.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier save\n");
+    }
+    for (int i = 0; i < 100; ++i) form->WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("line %1").arg(i));
+    const QString shownBefore = form->CommLog->toPlainText();
+    dialogs->nextSavePath = path;
+    const std::optional<QStringList> after = testsupport::underFileSizeLimit(1024, [&] {
+        platform::guarded([&] { form->SaveLogButtonClick(); });
+        return dialogs->exceptions << form->CommLog->toPlainText();
+    });
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(*after, QStringList({"Cannot write file \"" + path + "\". File too large", shownBefore}))
+        << "said, and the log still holds every line";
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "an earlier save\n");
 }

@@ -173,6 +173,10 @@ TEST_F(LogBook, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
         {"count line cut short", "\xEF\xBB\xBF" "17"},
         {"cut inside a cell line", "\xEF\xBB\xBF" "17,3\r\ncw 0,64\r\n0,0,Date\r\n2,1"},
         {"bytes that are not UTF-8", "\xEF\xBB\xBF" "17,3\r\n0,0,Date\r\n2,1,K1\xFF\xFE\r\n"},
+        // A full disk that took the first 4 KB of a rewrite: 30 contacts counted, the cells
+        // of 19 there; the cut falls between a CR and its LF, or inside a cell's text.
+        {"cut at 4 KB", testsupport::logFileText("17,32", 30, 17, kTitles).left(4096)},
+        {"cut at 4 KB less 3, inside a cell's text", testsupport::logFileText("17,32", 30, 17, kTitles).left(4093)},
         {"a directory of that name", QByteArray()},
     };
     for (const auto& [name, bytes] : cases) {
@@ -192,6 +196,9 @@ TEST_F(LogBook, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
         platform::guarded([&] { startLogBook(); });
         ASSERT_EQ(dialogs->exceptions.size(), 1);
         EXPECT_TRUE(dialogs->exceptions[0].contains(logPath())) << dialogs->exceptions[0].toStdString();
+        if (std::string_view(name).starts_with("cut at 4 KB")) {
+            EXPECT_TRUE(dialogs->exceptions[0].contains("without a line end: it was cut off"));
+        }
         EXPECT_EQ(form->LoggedQsoCount, 0);
 
         // A contact logged afterwards must not replace the whole log book, and the save

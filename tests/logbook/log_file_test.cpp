@@ -67,7 +67,6 @@ TEST(LogFile, ReadsEveryEncodingAndKindOfLineBreak) {
         {"UTF-8, CR LF", "\xEF\xBB\xBF" + withBreaks("\r\n", true).toUtf8()},
         {"UTF-8, LF", "\xEF\xBB\xBF" + withBreaks("\n", true).toUtf8()},
         {"UTF-8, CR", "\xEF\xBB\xBF" + withBreaks("\r", true).toUtf8()},
-        {"last line without break", "\xEF\xBB\xBF" + withBreaks("\r\n", false).toUtf8()},
         {"UTF-16 LE", utf16(withBreaks("\r\n", true), true)},
         {"UTF-16 BE", utf16(withBreaks("\r\n", true), false)},
         {"no mark, UTF-8", withBreaks("\r\n", true).toUtf8()},
@@ -103,11 +102,19 @@ TEST(LogFile, RefusesFilesItCannotReadWhole) {
         {"cell line without numbers", "\xEF\xBB\xBF" "17,2\r\nDate,Time,Call\r\n"},
         {"invalid UTF-8 after its mark", "\xEF\xBB\xBF" "17,2\r\n0,0,D\xC3\x28te\r\n"},
         {"UTF-16 cut in its last character", utf16("17,2\r\n", true) + "0"},
+        // The writer ends every line: without that end the file was cut off, and a cut
+        // inside a cell's text looks like a shorter text.
+        {"cut inside the last cell's text", "\xEF\xBB\xBF" "2,3\r\n0,0,Date\r\n1,0,Time\r\n0,1,K1AB"},
+        {"last line whole but without its break", "\xEF\xBB\xBF" "2,3\r\n0,0,Date\r\n1,0,Time"},
+        {"UTF-16, last line without its break", utf16("2,2\r\n0,0,Date\r\n1,0,Time", true)},
+        {"cut between the last line's CR and LF", "\xEF\xBB\xBF" "2,3\r\n0,0,Date\r\n1,0,Time\r"},
     };
     for (const auto& [name, bytes] : cases) {
         const LogFileReadResult r = parseLogFile(bytes);
         EXPECT_FALSE(r.ok()) << name;
     }
+    EXPECT_EQ(parseLogFile("\xEF\xBB\xBF" "2,3\r\n0,0,Date\r\n1,0,Time").error,
+              "the file ends inside line 3, without a line end: it was cut off");
 }
 
 TEST(LogFile, LeavesOutWidthsOutsideTheCountsAndLetsTheLaterLineWin) {
@@ -218,7 +225,6 @@ TEST(LogFile, TellsWhetherTheFileIsExactlyWhatTheWriterMakesOfIt) {
     const std::pair<const char*, QByteArray> others[] = {
         {"no byte-order mark", written.mid(3)},
         {"LF line ends", QByteArray(written).replace("\r\n", "\n")},
-        {"no break after the last line", written.chopped(2)},
         {"a blank line", written + "\r\n"},
         {"a leading zero", edited("2,1,Smith", "02,1,Smith")},
         {"cells out of order", edited("1,1,line1\x09\x08line2\r\n2,1,Smith, John", "2,1,Smith, John\r\n1,1,line1\x09\x08line2")},

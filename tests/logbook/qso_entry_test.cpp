@@ -6,6 +6,7 @@
 #include "logbook/log_grid.h"
 #include "radio/radio_state.h"
 #include "support/adif_check.h"
+#include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 #include "version.h"
 
@@ -210,6 +211,25 @@ TEST_F(QsoEntry, AFailedSaveIsShownAndTheStepStillFinishes) {
     EXPECT_EQ(form->LoggedQsoCount, 1);
     EXPECT_EQ(form->LoggedQSOsEdit->text(), "1");
     EXPECT_EQ(form->StationCallEdit->text(), "");
+}
+
+TEST_F(QsoEntry, ContactsOnAFullDiskAreEachSaidAndTheEarlierOnesStayInTheFile) {
+    for (int i = 0; i < 20; ++i) logContact(("K" + QByteArray::number(i) + "ABC").constData());
+    const QByteArray before = readFile(logPath());
+    // Room for part of the next contact's lines: the append starts and is cut off, and a
+    // whole rewrite has no room at all.
+    const std::optional<QStringList> said = testsupport::underFileSizeLimit(before.size() + 20, [&] {
+        for (const char* call : {"W1AAA", "W2BBB", "W3CCC", "W4DDD"}) logContact(call);
+        return dialogs->messages << QString::number(form->LoggedQsoCount);
+    });
+    ASSERT_TRUE(said.has_value());
+    const QString message = QStringLiteral("The contact is in the log book on screen but could not be saved: Cannot write ") +
+                            logPath() + QStringLiteral(": File too large");
+    EXPECT_EQ(*said, QStringList({message, message, message, message, "24"}));
+    EXPECT_EQ(readFile(logPath()), before);
+    const logbook::LogFileReadResult kept = logbook::parseLogFile(before);
+    ASSERT_TRUE(kept.ok()) << kept.error;
+    EXPECT_EQ(kept.table.rowCount(), 22) << "the titles, 20 contacts and the entry row";
 }
 
 TEST_F(QsoEntry, EnterMovesToAutoLogAndASecondEnterLogs) {
@@ -424,6 +444,59 @@ TEST_F(AdifExportOnWindow, CancelAndFailedWritesLeaveTheLogBookAsItWas) {
         EXPECT_FALSE(form->AdifMemo.isEmpty());
     }
     EXPECT_TRUE(QDir(dataDir()).entryList({"vexo-*.log"}).isEmpty());
+}
+
+TEST_F(AdifExportOnWindow, AFullDiskEmptiesNothingAndLeavesAnEarlierExportAsItWas) {
+    // A comment of characters outside ASCII: one byte each in the ADIF file, three in the
+    // CSV copy, which is then the larger of the two.
+    form->LogGrid->setCell(13, 1, QString(300, QChar(0x20AC)));
+    form->UpdateLogButtonClick();
+    const QByteArray logBefore = readFile(logPath());
+    // The sizes of the two files an export writes.
+    dialogs->nextSavePath.clear();
+    form->ExportAdifButtonClick();
+    const qint64 adifSize = form->AdifMemo.join("\r\n").size() + 2;
+    form->SaveLogGridCsv(workDir() + QStringLiteral("/probe.adi"));
+    const qint64 csvSize = QFileInfo(workDir() + QStringLiteral("/probe.csv")).size();
+    ASSERT_GT(csvSize, adifSize);
+
+    const QString adif = exportDir + QStringLiteral("/W1AW - 20260307.adi");
+    const QString csv = exportDir + QStringLiteral("/W1AW - 20260307.csv");
+    const struct {
+        const char* name;
+        qint64 limit;
+        QString failed;  // the file the message names
+    } cases[] = {
+        {"no room for the ADIF file", 64, adif},
+        {"room for the ADIF file, not for its CSV copy", adifSize, csv},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile earlier(adif);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier export\r\n");
+        }
+        QFile::remove(csv);
+        dialogs->messages.clear();
+        dialogs->nextSavePath = adif;
+        const std::optional<QStringList> after = testsupport::underFileSizeLimit(c.limit, [&] {
+            form->ExportAdifButtonClick();
+            return dialogs->messages << QString::number(form->LoggedQsoCount) << form->LogGrid->cell(2, 2);
+        });
+        ASSERT_TRUE(after.has_value());
+        EXPECT_EQ(*after, QStringList({"ADIF export failed, the log book is unchanged: Cannot write " + c.failed +
+                                           ": File too large",
+                                       "2", "K2DEF"}));
+        EXPECT_EQ(readFile(logPath()), logBefore);
+        EXPECT_TRUE(QDir(dataDir()).entryList({"vexo-*.log"}).isEmpty()) << "no backup: nothing was emptied";
+        if (c.failed == adif) {
+            EXPECT_EQ(readFile(adif), "an earlier export\r\n");
+        } else {
+            EXPECT_EQ(QFileInfo(adif).size(), adifSize) << "the ADIF file whole";
+        }
+        EXPECT_FALSE(QFile::exists(csv));
+    }
 }
 
 TEST_F(AdifExportOnWindow, AnOlderLogBookIsExportedAndComesBackInTheCurrentLayout) {

@@ -1,6 +1,8 @@
 #include "app/globals.h"
 #include "memory/memory_channels.h"
+#include "platform/exception_guard.h"
 #include "platform/grid_csv.h"
+#include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 
 #include <QDir>
@@ -233,4 +235,24 @@ TEST_F(MemoryFilesTest, FailuresAreRaisedAndTouchNothing) {
     ASSERT_TRUE(QDir(path).removeRecursively());
     writeFile(path, QByteArray(64 * 1024 + 1, 'x'));
     expectError([&] { form->LoadMemoryGridCsv(false); }, "File \"" + path + "\" is larger than 64 KB", "load, too large");
+}
+
+TEST_F(MemoryFilesTest, SaveToFileOnAFullDiskKeepsTheFileAsItWasAndSaysWhy) {
+    RadioModelId = 650;
+    form->InitMemoryGrid();
+    const QString path = workDir() + QStringLiteral("/channels.csv");
+    dialogs->nextSavePath = path;
+    form->SaveMemToFileButtonClick();
+    const QByteArray saved = readBytes(path);
+    ASSERT_GT(saved.size(), 5000);
+    grid()->item(1, 9)->setText(QStringLiteral("CHANGED TAG "));
+    // Room for a fifth of the file: a disk that fills up half-way through the save.
+    const std::optional<QStringList> shown = testsupport::underFileSizeLimit(1024, [&] {
+        platform::guarded([&] { form->SaveMemToFileButtonClick(); });
+        return dialogs->exceptions;
+    });
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, QStringList{"Cannot write file \"" + path + "\". File too large"});
+    EXPECT_EQ(readBytes(path), saved);
+    EXPECT_EQ(QDir(workDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"channels.csv"});
 }

@@ -1,5 +1,6 @@
 #include "support/program_process.h"
 
+#include "support/file_size_limit.h"
 #include "support/pty.h"
 
 #include <QDir>
@@ -56,6 +57,30 @@ void Program::store(const QList<std::pair<QString, QVariant>>& values) {
 }
 
 QVariant Program::stored(const QString& key) const { return QSettings(settingsPath(), QSettings::IniFormat).value(key); }
+
+namespace {
+QByteArray wholeFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+}  // namespace
+
+QByteArray Program::settingsBytes() const { return wholeFile(settingsPath()); }
+
+void Program::writeData(const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(dataPath());
+    QFile f(dataPath(name));
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+QByteArray Program::data(const QString& name) const { return wholeFile(dataPath(name)); }
+
+void Program::limitFileSize(qint64 bytes) { testsupport::limitFileSize(m_process, bytes); }
+
+QByteArray Program::errors() {
+    m_errorOutput += m_process.readAllStandardError();
+    return m_errorOutput;
+}
 
 bool Program::start() {
     m_process.setProcessEnvironment(m_env);

@@ -32,6 +32,12 @@ public:
     void store(const QList<std::pair<QString, QVariant>>& values);
     QVariant stored(const QString& key) const;
     void setEnv(const QString& name, const QString& value) { m_env.insert(name, value); }
+    QByteArray settingsBytes() const;
+    // Writes a file into the data folder before the start; reads one back.
+    void writeData(const QString& name, const QByteArray& bytes);
+    QByteArray data(const QString& name) const;
+    // Its files may not grow past `bytes`: as on a full disk, a write past that fails.
+    void limitFileSize(qint64 bytes);
 
     bool start();
     void signal(int sig);
@@ -44,6 +50,8 @@ public:
     // Waits until the error output holds `wanted`; what it wrote so far is errorOutput().
     bool waitForErrorOutput(const QByteArray& wanted, int withinMs = 15000);
     QByteArray errorOutput() const { return m_errorOutput; }
+    // The error output so far, with what has arrived but not been read yet.
+    QByteArray errors();
     // What the process holds open: the targets of its file descriptors ("socket:[inode]" for
     // a socket).
     QStringList openFiles() const;

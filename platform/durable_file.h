@@ -1,0 +1,66 @@
+#pragma once
+
+// Every file the program writes goes through here. A write either reaches the disk whole or
+// leaves the old file exactly as it was and says why: on a full disk a buffered write can
+// fail after the caller was told it succeeded, and a file renamed over the old one would
+// then hold nothing (Qt 6.4's QSaveFile::commit() returns true after its write failed).
+
+#include <QByteArray>
+#include <QString>
+
+#ifdef Q_OS_UNIX
+#include <functional>
+#include <sys/types.h>
+#endif
+
+namespace platform {
+
+struct DiskWrite {
+    // The system's reason ("No space left on device"); empty when the bytes are on the disk.
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+enum class FileAccess : quint8 {
+    // A replaced file keeps its permissions; a new one gets what the umask gives.
+    AsBefore,
+    // Readable and writable by the owner only, from the new file's first byte on (secrets:
+    // the map services' API keys, the settings with the QRZ log-in).
+    OwnerOnly,
+};
+
+#ifdef Q_OS_UNIX
+// The system calls the writer makes, so that a test can fail any one of them.
+struct FileSystemCalls {
+    std::function<int(const char* path, int flags, mode_t mode)> open;
+    std::function<ssize_t(int fd, void* data, size_t size, off_t offset)> pread;
+    std::function<ssize_t(int fd, const void* data, size_t size, off_t offset)> pwrite;
+    std::function<int(int fd, off_t size)> ftruncate;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const char* from, const char* to)> rename;
+};
+const FileSystemCalls& systemFileCalls();
+#endif
+
+// Replaces the file at `path` with `bytes`: they go to a new file beside it (made for this
+// write alone), which takes the old file's name only once every byte is synced to the disk.
+// A link is followed: the file it leads to is replaced and the link stays. On any failure
+// the new file is removed and the old one is untouched.
+[[nodiscard]] DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes,
+                                           FileAccess access = FileAccess::AsBefore);
+
+// Adds `tail` at the end of the file, which holds `size` bytes, and then writes `head` over
+// its first bytes (the same number of bytes as they replace), each synced before the next
+// step. On any failure the file is put back as it was: cut back to `size` bytes, with its
+// first bytes as they were.
+[[nodiscard]] DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head);
+
+#ifdef Q_OS_UNIX
+[[nodiscard]] DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileAccess access,
+                                           const FileSystemCalls& calls);
+[[nodiscard]] DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head,
+                                      const FileSystemCalls& calls);
+#endif
+
+}  // namespace platform
