@@ -119,6 +119,9 @@ void TForm1::ClosePortByDeviceName(const QString& port) {
     // not shield the open one from the removal.
     for (platform::SerialPort* p : {SerComm, ExtSerComm, GpsSerComm, SdrSerComm}) {
         if (p->isOpen() && p->portName() == port) {
+            // A radio switched off takes its USB port with it: its setting is kept for the
+            // next start, as for a port that could not be opened at start.
+            m_keptPortNames.insert(p, port);
             p->close();
             return;
         }

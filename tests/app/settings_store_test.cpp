@@ -270,6 +270,31 @@ TEST_F(SettingsStore, AKeptPortIsLetGoWhenTheUserPicksAnotherOrResetsItOnceOpen)
     }
 }
 
+// A radio switched off while the program runs takes its USB port away: closed by the
+// removal, it is stored for the next start as a port that could not be opened at start is.
+TEST_F(SettingsStore, APortClosedByTheRemovalOfItsDeviceIsKeptForTheNextStart) {
+    for (const StoredPortCase& p : StoredPorts) {
+        SCOPED_TRACE(p.group);
+        PtyPair pty;
+        storeOnly(p, pty.slavePath());
+        createForm();
+        ASSERT_TRUE(port(p)->isOpen());
+        form->SerCommUSBDeviceUnplug(pty.slavePath());
+        EXPECT_FALSE(port(p)->isOpen());
+        closeAndForget();
+        EXPECT_EQ(stored(p, p.nameValue).toString(), pty.slavePath());
+        EXPECT_EQ(stored(p, p.baudValue).toInt(), 13);
+
+        // Once another port is picked, the removed one is let go.
+        createForm();
+        form->SerCommUSBDeviceUnplug(pty.slavePath());
+        pick(p, QStringLiteral("/nonexistent/other"));
+        closeAndForget();
+        EXPECT_EQ(stored(p, p.nameValue).toString(), "");
+        EXPECT_EQ(stored(p, p.baudValue).toInt(), -1);
+    }
+}
+
 // A hand edit or a damaged file may put any byte into a port's name. Qt's serial lock-file
 // code cannot take one (a NUL overflows the stack at the second start): such a name is no
 // port, said once.
