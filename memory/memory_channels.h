@@ -40,7 +40,8 @@ struct MemoryModel {
     ChannelNumbering numbering;
     const char* defaultFileName;  // in the per-user data folder
     MemoryRecordLayout layout;
-    bool hasMemoryTags;           // a fetch asks "MT" for every channel
+    bool hasMemoryTags;           // a fetch asks "MT" for every channel, the status labels
+                                  // for the channel shown
     const char* groupOffCommand;  // the menu item that switches memory groups off and on
     const char* groupOnCommand;
 };

@@ -28,7 +28,7 @@ KeyTexts modeKeyTexts(ModeKey key, int currentModeIndex);
 
 enum class SidebandKey { Lsb, Usb, Auto };
 
-// The FT-891 keeps a sideband per mode group in its menu; the key sets the item of the
-// group lit on the mode keys (`lit`: the first green of SSB, CW, RTTY and DATA, None when
-// none is). The other models simply switch between LSB and USB.
+// A model that keeps a sideband per mode group in its menu (the FT-891, radio/menu_items.h):
+// the key sets the item of the group lit on the mode keys (`lit`: the first green of SSB,
+// CW, RTTY and DATA, None when none is). The other models simply switch between LSB and USB.
 KeyTexts sidebandKeyTexts(SidebandKey key, int radioModelId, ModeButton lit);

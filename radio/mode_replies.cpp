@@ -1,7 +1,9 @@
 // The radio's mode, IF width and roofing filter on the front panel.
 #include "app/form1.h"
 #include "app/globals.h"
+#include "radio/menu_items.h"
 #include "radio/mode_table.h"
+#include "radio/model_layout.h"
 #include "radio/radio_state.h"
 #include "radio/reply_fields.h"
 #include "cat/traffic_log.h"
@@ -68,7 +70,8 @@ void TForm1::HandleMdReply(const QString& data) {
     ResetModeButtons();
     for (platform::ToggleButton* b : {SSB_LsbButton, SSB_UsbButton, SSB_AutoButton}) b->setColor(colors::Gray);
     UpdateModeIndex(data);
-    const bool dx = RadioModelId == 462 || RadioModelId == 761 || RadioModelId == 800;
+    const ModelLayout model = modelLayout(RadioModelId);
+    const bool dx = widthListsFollowMode(model.widthLists);
     if (dx) LoadDxWidthLists();
 
     const ModeInfo mode = modeInfo(m.isEmpty() ? QChar() : m[0]);
@@ -85,13 +88,13 @@ void TForm1::HandleMdReply(const QString& data) {
     }
     if (button) button->setColor(mode.secondLevel ? colors::Magenta : colors::Green);
 
-    const bool roofing = RadioModelId == 761 || RadioModelId == 462;
+    const bool roofing = model.roofingOnModeReply;
     auto roofButtons = {Roof12khzButton, Roof3khzButton, Roof500hzButton};
     switch (mode.group) {
     case ModeGroup::NarrowBand:
-        if (RadioModelId == 650) {
-            // The FT-891 keeps the sideband per mode in its menu; the reply lights it.
-            SendCatCommand(mode.ft891SidebandQuery);
+        if (const SidebandItem* item = sidebandItem(RadioModelId, mode.button)) {
+            // The radio keeps the sideband per mode in its menu; the reply lights it.
+            SendCatCommand(QStringLiteral("EX") + item->number.toString() + QLatin1Char(';'));
         } else {
             const bool usb = mode.sideband == Sideband::Usb;
             SSB_UsbButton->setColor(usb ? colors::Green : colors::Gray);
@@ -123,9 +126,11 @@ void TForm1::HandleMdReply(const QString& data) {
 }
 
 void TForm1::HandleShReply(const QString& data) {
-    if (RadioModelId == 761 || RadioModelId == 800) {
+    const ModelLayout model = modelLayout(RadioModelId);
+    if (widthListsFollowMode(model.widthLists)) {
+        if (!model.shWidthCodeAt) return;
         // These radios' width code is the list index itself.
-        const int code = ParseIntField(replyField(data, 3, 2));
+        const int code = ParseIntField(replyField(data, model.shWidthCodeAt, 2));
         if (code == InvalidIntField) return;
         BW_Combo->setCurrentIndex(code < BW_Combo->count() ? code : -1);
         CwBwCombo->setCurrentIndex(code < CwBwCombo->count() ? code : -1);
@@ -164,8 +169,9 @@ void TForm1::loadWidthList(const WidthList& list, int index) {
 // and MR replies pass their mode through here in the middle of their work, so a list that
 // cannot be read is a warning that leaves the boxes empty, not an error that stops them.
 void TForm1::followModeWidthList() {
-    if (!codedWidthLists(RadioModelId)) return;
-    const std::optional<WidthList> list = codedWidthList(RadioModelId, CurrentModeIndex, NarrowFilterOn);
+    const WidthLists lists = modelLayout(RadioModelId).widthLists;
+    if (!codedWidthLists(lists)) return;
+    const std::optional<WidthList> list = codedWidthList(lists, CurrentModeIndex, NarrowFilterOn);
     if (list == m_widthList) return;  // the same list keeps its selection
     if (!list) {
         emptyWidthBoxes();
@@ -181,50 +187,51 @@ void TForm1::followModeWidthList() {
 
 namespace {
 
-// The width code of an SH reply on the radios that share the FTx91 lists; nothing for the
-// others. The FT-891 puts it one place later.
-std::optional<int> ftx91WidthCode(TForm1& form, const QString& data, bool strict) {
-    switch (RadioModelId) {
-    case 310:
-    case 570:
-    case 670: return form.ParseIntField(replyField(data, 2, 2));
-    case 650: return strict ? strictIntField(replyField(data, 3, 2)) : form.ParseIntField(replyField(data, 3, 2));
-    default: return std::nullopt;
-    }
+// The width code of an SH reply on the radios whose code picks from the coded lists;
+// nothing for the others. `narrowSsb`: the strict conversion where the model asks for it.
+std::optional<int> ftx91WidthCode(TForm1& form, const QString& data, bool narrowSsb) {
+    const ModelLayout model = modelLayout(RadioModelId);
+    if (!codedWidthLists(model.widthLists) || !model.shWidthCodeAt) return std::nullopt;
+    const QString field = replyField(data, model.shWidthCodeAt, 2);
+    return narrowSsb && model.strictNarrowSsbWidthCode ? strictIntField(field) : form.ParseIntField(field);
+}
+
+WidthList codedList(int modeIndex, bool narrowOn) {
+    return *codedWidthList(modelLayout(RadioModelId).widthLists, modeIndex, narrowOn);
 }
 
 }  // namespace
 
 void TForm1::LoadNarrowSsbWidths(const QString& data) {
     if (const auto code = ftx91WidthCode(*this, data, true)) {
-        const WidthList list = *codedWidthList(RadioModelId, 1, true);
+        const WidthList list = codedList(1, true);
         loadWidthList(list, *code - list.firstCode);
     }
 }
 
 void TForm1::LoadWideSsbWidths(const QString& data) {
     if (const auto code = ftx91WidthCode(*this, data, false)) {
-        const WidthList list = *codedWidthList(RadioModelId, 1, false);
+        const WidthList list = codedList(1, false);
         loadWidthList(list, *code - list.firstCode);
     }
 }
 
 void TForm1::LoadNarrowCwDataWidths(const QString& data) {
     if (const auto code = ftx91WidthCode(*this, data, false)) {
-        const WidthList list = *codedWidthList(RadioModelId, 3, true);
+        const WidthList list = codedList(3, true);
         loadWidthList(list, *code - list.firstCode);
     }
 }
 
 void TForm1::LoadWideCwDataWidths(const QString& data) {
     if (const auto code = ftx91WidthCode(*this, data, false)) {
-        const WidthList list = *codedWidthList(RadioModelId, 3, false);
+        const WidthList list = codedList(3, false);
         loadWidthList(list, *code - list.firstCode);
     }
 }
 
 void TForm1::LoadDxWidthLists() {
-    const DxWidthList dx = dxWidthList(RadioModelId, CurrentModeIndex);
+    const DxWidthList dx = dxWidthList(modelLayout(RadioModelId).widthLists, CurrentModeIndex);
     if (dx.kind == WidthListKind) return;
     if (dx.kind == 0) {
         m_widthList.reset();
