@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/secondary_windows.h"
+#include "logbook/pota_spots_window.h"
 #include "logbook/service_api_keys.h"
 #include "platform/device_watcher.h"
 #include "platform/exception_guard.h"
