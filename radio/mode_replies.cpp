@@ -162,12 +162,12 @@ void TForm1::loadWidthList(const WidthList& list, int index) {
     m_widthList = list;
 }
 
-// On the radios whose SH reply loads the list, a mode reply alone used to leave the last
-// mode's list on screen: a pick from it then sent that list's code, which in the new mode
-// names another width. The new mode's list comes in at once, with no entry chosen until the
-// radio reports its width; a mode without a list (AM, FM) empties the boxes. The IF, OI
-// and MR replies pass their mode through here in the middle of their work, so a list that
-// cannot be read is a warning that leaves the boxes empty, not an error that stops them.
+// On the radios whose SH reply loads the list, the mode reply loads the new mode's list at
+// once, with no entry chosen until the radio reports its width: the last mode's list left on
+// screen would let a pick send that list's code, which in the new mode names another width.
+// A mode without a list (AM, FM) empties the boxes. The IF, OI and MR replies pass their
+// mode through here in the middle of their work, so a list that cannot be read is a warning
+// that leaves the boxes empty, not an error that stops them.
 void TForm1::followModeWidthList() {
     const WidthLists lists = modelLayout(RadioModelId).widthLists;
     if (!codedWidthLists(lists)) return;
