@@ -44,6 +44,9 @@ struct MemoryModel {
                                   // for the channel shown
     const char* groupOffCommand;  // the menu item that switches memory groups off and on
     const char* groupOnCommand;
+    // Sent when a transfer ends: a fixed RF gain per model, not what the radio had before.
+    // Empty: nothing is sent.
+    const char* rfGainAfterTransfer;
 };
 
 // The model's entry; any id without one (0, unsupported radios) gets the "unknown" entry.

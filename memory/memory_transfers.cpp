@@ -227,22 +227,8 @@ void TForm1::SetMemoryTransferButtonsEnabled(bool enabled) {
 }
 
 void TForm1::RestoreRfGainAfterMemTransfer() {
-    // A fixed level per model, not what the radio had before.
-    switch (RadioModelId) {
-    case 310:
-    case 462:
-    case 570:
-    case 670:
-    case 761:
-    case 800:
-        SendCatCommand(QStringLiteral("RG0255;"));
-        break;
-    case 650:
-        SendCatCommand(QStringLiteral("RG0030;"));
-        break;
-    default:
-        break;
-    }
+    const QString command = QString::fromLatin1(memory::memoryModel(RadioModelId).rfGainAfterTransfer);
+    if (!command.isEmpty()) SendCatCommand(command);
 }
 
 void TForm1::Mem_FetchRadioMemChButtonClick() {

@@ -187,47 +187,35 @@ void TForm1::followModeWidthList() {
 
 namespace {
 
-// The width code of an SH reply on the radios whose code picks from the coded lists;
-// nothing for the others. `narrowSsb`: the strict conversion where the model asks for it.
-std::optional<int> ftx91WidthCode(TForm1& form, const QString& data, bool narrowSsb) {
+// The list and entry an SH reply picks on the radios whose width code picks from the coded
+// lists; nothing for the others. The narrow SSB code goes through the strict conversion
+// where the model asks for it.
+std::optional<std::pair<WidthList, int>> codedWidthPick(TForm1& form, const QString& data, int modeIndex, bool narrowOn) {
     const ModelLayout model = modelLayout(RadioModelId);
-    if (!codedWidthLists(model.widthLists) || !model.shWidthCodeAt) return std::nullopt;
+    const std::optional<WidthList> list = codedWidthList(model.widthLists, modeIndex, narrowOn);
+    if (!list || !model.shWidthCodeAt) return std::nullopt;
     const QString field = replyField(data, model.shWidthCodeAt, 2);
-    return narrowSsb && model.strictNarrowSsbWidthCode ? strictIntField(field) : form.ParseIntField(field);
-}
-
-WidthList codedList(int modeIndex, bool narrowOn) {
-    return *codedWidthList(modelLayout(RadioModelId).widthLists, modeIndex, narrowOn);
+    const bool strict = narrowOn && isSsbMode(modeIndex) && model.strictNarrowSsbWidthCode;
+    const int code = strict ? strictIntField(field) : form.ParseIntField(field);
+    return std::pair{*list, code - list->firstCode};
 }
 
 }  // namespace
 
 void TForm1::LoadNarrowSsbWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, true)) {
-        const WidthList list = codedList(1, true);
-        loadWidthList(list, *code - list.firstCode);
-    }
+    if (const auto pick = codedWidthPick(*this, data, 1, true)) loadWidthList(pick->first, pick->second);
 }
 
 void TForm1::LoadWideSsbWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, false)) {
-        const WidthList list = codedList(1, false);
-        loadWidthList(list, *code - list.firstCode);
-    }
+    if (const auto pick = codedWidthPick(*this, data, 1, false)) loadWidthList(pick->first, pick->second);
 }
 
 void TForm1::LoadNarrowCwDataWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, false)) {
-        const WidthList list = codedList(3, true);
-        loadWidthList(list, *code - list.firstCode);
-    }
+    if (const auto pick = codedWidthPick(*this, data, 3, true)) loadWidthList(pick->first, pick->second);
 }
 
 void TForm1::LoadWideCwDataWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, false)) {
-        const WidthList list = codedList(3, false);
-        loadWidthList(list, *code - list.firstCode);
-    }
+    if (const auto pick = codedWidthPick(*this, data, 3, false)) loadWidthList(pick->first, pick->second);
 }
 
 void TForm1::LoadDxWidthLists() {
