@@ -1,6 +1,7 @@
 #pragma once
 
 #include "links/nmea.h"
+#include "logbook/contact_row.h"
 #include "panel/slider_drag_guard.h"
 #include "radio/mode_table.h"
 #include "links/cat_rx_buffer.h"
@@ -138,6 +139,11 @@ public:
     void InitLogGrid();
     void LoadLogBookFile();
     void SaveLogBookFile();
+    // A new contact into the entry row (row NextLogRow), a new empty entry row after it, and
+    // the contact made the current row; the caller saves and counts it.
+    void appendContactRow(const logbook::ContactRow& cells);
+    // One more logged contact, in both counters.
+    void countLoggedContact();
     void SaveLogGridCsv(const QString& path);
     void LoadWsjtLogFile();
     void SetupWsjtxMulticast();

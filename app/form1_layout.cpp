@@ -798,7 +798,7 @@ QWidget* TForm1::buildLogBookTab() {
     auto* tab = new QWidget(PageControl1);
     auto* outer = new QVBoxLayout(tab);
     LogGrid = new logbook::LogBookGrid(tab);
-    LogGrid->setColumnCount(17);
+    LogGrid->setColumnCount(logbook::kContactColumnCount);
     LogGrid->setRowCount(2);
     outer->addWidget(LogGrid, 3);
     outer->addWidget(buildQsoEntryStrip(tab));

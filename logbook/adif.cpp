@@ -232,42 +232,42 @@ QList<QByteArray> WriteAdifHeader(const QString& productVersion, const QDateTime
 
 AdifRecord BuildAdifRecord(const QStringList& cells, const AdifStation& station) {
     RecordBuilder record;
-    auto cell = [&](AdifLogColumn column) {
+    auto cell = [&](ContactColumn column) {
         return column < cells.size() ? record.text(cells.at(column)) : QByteArray();
     };
-    record.add("CALL", cell(kAdifColDxCall));
-    const QByteArray dxGrid = cell(kAdifColDxGrid);
+    record.add("CALL", cell(ColDxCall));
+    const QByteArray dxGrid = cell(ColDxGrid);
     record.addChecked("GRIDSQUARE", dxGrid, IsAdifGridSquare(dxGrid));
-    addModeAndSubmode(record, cell(kAdifColMode), cell(kAdifColSubMode));
-    record.add("RST_SENT", cell(kAdifColSent));
-    record.add("RST_RCVD", cell(kAdifColRcvd));
-    const QByteArray date = cell(kAdifColDate), time = cell(kAdifColTime);
+    addModeAndSubmode(record, cell(ColMode), cell(ColSubMode));
+    record.add("RST_SENT", cell(ColSent));
+    record.add("RST_RCVD", cell(ColRcvd));
+    const QByteArray date = cell(ColDate), time = cell(ColTime);
     record.addChecked("QSO_DATE", date, IsAdifDate(date));
     record.addChecked("TIME_ON", time, IsAdifTime(time));
-    const QByteArray dateEnd = cell(kAdifColDateEnd), timeEnd = cell(kAdifColTimeEnd);
+    const QByteArray dateEnd = cell(ColDateEnd), timeEnd = cell(ColTimeEnd);
     record.addChecked("QSO_DATE_OFF", dateEnd, IsAdifDate(dateEnd));
     record.addChecked("TIME_OFF", timeEnd, IsAdifTime(timeEnd));
-    const QByteArray bandCell = cell(kAdifColBand), band = AdifBand(bandCell);
+    const QByteArray bandCell = cell(ColBand), band = AdifBand(bandCell);
     if (!band.isEmpty())
         record.add("BAND", band);
     else if (!bandCell.isEmpty())
         record.leftOut();
-    const QByteArray frequency = cell(kAdifColFrequency);
+    const QByteArray frequency = cell(ColFrequency);
     record.addChecked("FREQ", frequency, IsAdifNumber(frequency));
-    record.add("STATION_CALLSIGN", cell(kAdifColMyCall));
+    record.add("STATION_CALLSIGN", cell(ColMyCall));
     record.add("OPERATOR", record.text(station.operatorCall));
-    const QByteArray myGrid = cell(kAdifColMyGrid);
+    const QByteArray myGrid = cell(ColMyGrid);
     record.addChecked("MY_GRIDSQUARE", myGrid, IsAdifGridSquare(myGrid));
-    const QByteArray powerCell = cell(kAdifColTxPwr), power = txPower(powerCell);
+    const QByteArray powerCell = cell(ColTxPwr), power = txPower(powerCell);
     record.addChecked("TX_PWR", power.isEmpty() ? powerCell : power, !power.isEmpty());
-    record.add("COMMENT", cell(kAdifColComments));
+    record.add("COMMENT", cell(ColComments));
     record.add("MY_STATE", record.text(station.state));
     record.add("MY_RIG", record.text(station.rig));
     record.add("MY_ANTENNA", record.text(station.antenna));
     record.add("MY_CNTY", record.text(station.county));
     if (station.potaActive) {
         record.add("SIG", "POTA");
-        record.add("SIG_INFO", cell(kAdifColDxPark));
+        record.add("SIG_INFO", cell(ColDxPark));
         record.add("MY_SIG", "POTA");
         record.add("MY_SIG_INFO", record.text(station.parkNumber));
     }
@@ -280,7 +280,7 @@ AdifText BuildAdifText(const QList<QStringList>& rows, const AdifStation& statio
     for (const QByteArray& line : WriteAdifHeader(productVersion, createdUtc))
         text.bytes += line + "\r\n";
     for (const QStringList& row : rows) {
-        if (row.isEmpty() || row.at(kAdifColDate).isEmpty()) continue;
+        if (row.isEmpty() || row.at(ColDate).isEmpty()) continue;
         const AdifRecord record = BuildAdifRecord(row, station);
         text.bytes += record.line + "\r\n";
         text.leftOut += record.leftOut;

@@ -13,6 +13,8 @@
 //
 // The fields, bands, modes and submodes are those of ADIF 3.1.5, and the header says so.
 
+#include "logbook/contact_row.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -21,28 +23,6 @@
 #include <QStringList>
 
 namespace logbook {
-
-// The log book's columns as the export reads them; a log of an older layout has fewer, and
-// a column it lacks reads as empty.
-enum AdifLogColumn : int {
-    kAdifColDate = 0,
-    kAdifColTime = 1,
-    kAdifColDxCall = 2,
-    kAdifColDxGrid = 3,
-    kAdifColMode = 4,
-    kAdifColSubMode = 5,
-    kAdifColBand = 6,
-    kAdifColFrequency = 7,
-    kAdifColSent = 8,
-    kAdifColRcvd = 9,
-    kAdifColMyCall = 10,
-    kAdifColMyGrid = 11,
-    kAdifColTxPwr = 12,
-    kAdifColComments = 13,
-    kAdifColDxPark = 14,
-    kAdifColDateEnd = 15,
-    kAdifColTimeEnd = 16,
-};
 
 // The station values that every record of one export carries.
 struct AdifStation {
@@ -79,7 +59,8 @@ struct AdifRecord {
     int questionMarks = 0;  // characters outside ASCII written as "?"
 };
 
-// One record from a log-book row's cells (column 0 first) and the station values.
+// One record from a log-book row's cells (column 0 first, named by ContactColumn) and the
+// station values. A log of an older layout has fewer columns; a column it lacks reads as empty.
 AdifRecord BuildAdifRecord(const QStringList& cells, const AdifStation& station);
 
 struct AdifText {

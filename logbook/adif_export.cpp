@@ -53,12 +53,7 @@ void TForm1::ExportAdifButtonClick() {
     const logbook::LogTable& table = LogGrid->table();
     QList<QStringList> rows;
     rows.reserve(table.rowCount());
-    for (int r = 1; r < table.rowCount(); ++r) {
-        QStringList cells;
-        cells.reserve(table.columnCount());
-        for (int c = 0; c < table.columnCount(); ++c) cells << table.cell(c, r);
-        rows << cells;
-    }
+    for (int r = 1; r < table.rowCount(); ++r) rows << table.rowTexts(r);
     logbook::AdifStation station;
     station.operatorCall = OperatorEdit->text();
     station.state = MyStateEdit->text();

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/globals.h"
 #include "app/secondary_windows.h"
+#include "logbook/contact_row.h"
 #include "logbook/log_grid.h"
 #include "logbook/lookup_replies.h"
 #include "platform/exception_guard.h"
@@ -19,9 +20,6 @@
 #include <QPlainTextEdit>
 
 namespace {
-
-constexpr int kLogColumns = 17;
-constexpr int kColDxCall = 2, kColDxGrid = 3, kColBand = 6, kColMyGrid = 11;
 
 // The call-sign field lost the focus to another control of this window. Focus that goes
 // to another window or to a pop-up (a menu, a combo's list) comes back without the
@@ -83,7 +81,7 @@ void TForm1::StationCallEditExit() { CheckDupAndLookup(); }
 
 void TForm1::CheckDupAndLookup() {
     if (StationCallEdit->text().isEmpty() || !SerComm->isOpen()) return;
-    if (LogGrid->columnCount() != kLogColumns) {
+    if (LogGrid->columnCount() != logbook::kContactColumnCount) {
         platform::services().dialogs->showMessage(QStringLiteral("Older log.  Export ADIF to continue."));
         return;
     }
@@ -123,13 +121,14 @@ void TForm1::DoCallLookup(const QString& call) {
 void TForm1::LogGridClickCell(int row, int column) {
     // The title row holds the column names: nothing to plot or look up there.
     if (row < 1 || row >= LogGrid->rowCount()) return;
+    using namespace logbook;
     ClearWorkingQso();
-    if (column == kColDxGrid) {
-        if (!LogGrid->cell(kColDxGrid, row).isEmpty())
-            PlotContact(LogGrid->cell(kColMyGrid, row), LogGrid->cell(kColDxGrid, row), LogGrid->cell(kColBand, row),
-                        LogGrid->cell(kColDxCall, row));
-    } else if (column == kColDxCall) {
-        const QString call = LogGrid->cell(kColDxCall, row);
+    if (column == ColDxGrid) {
+        if (!LogGrid->cell(ColDxGrid, row).isEmpty())
+            PlotContact(LogGrid->cell(ColMyGrid, row), LogGrid->cell(ColDxGrid, row), LogGrid->cell(ColBand, row),
+                        LogGrid->cell(ColDxCall, row));
+    } else if (column == ColDxCall) {
+        const QString call = LogGrid->cell(ColDxCall, row);
         if (!call.isEmpty()) DoCallLookup(call);
         DxGridEdit->clear();
         DxPotaParkEdit->clear();

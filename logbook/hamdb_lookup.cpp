@@ -22,19 +22,16 @@ const platform::HttpHeaders& hamDbHeaders() {
 void TForm3::LookupHamDb(const QString& call) {
     const QByteArray address =
         logbook::hamDbAddress(platform::serviceBase("VEXO_HAMDB_BASE", QString::fromLatin1(logbook::kHamDbRealBase)), call);
-    QByteArray reply;
-    try {
-        reply = platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode), logbook::kLookupReplyLimit,
-                                  hamDbHeaders());
-    } catch (const platform::WebRequestError& e) {
+    const platform::WebReply reply =
+        platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode), logbook::kLookupReplyLimit, hamDbHeaders());
+    if (!reply.ok) {
         // Not the call's fault: saying "Bad call sign" here sends the operator hunting a typo.
-        platform::services().dialogs->showMessage(QStringLiteral("HamDB could not be reached: ") +
-                                                  QString::fromStdString(e.what()));
+        platform::services().dialogs->showMessage(QStringLiteral("HamDB could not be reached: ") + reply.failure);
         return;
     }
     QHash<QString, QString> record;
     try {
-        record = logbook::parseHamDbReply(reply);
+        record = logbook::parseHamDbReply(reply.body);
     } catch (const logbook::LookupReplyError&) {
         platform::services().dialogs->showMessage(QStringLiteral("Invalid JSON format - Bad call sign"));
         return;

@@ -12,17 +12,11 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
-#include <iterator>
 
 using logbook::LogTable;
 using logbook::LogFileError;
 
 namespace {
-
-const char* const kLogColumnTitles[] = {"Date",     "Time",      "DX Call", "DX Grid",  "Mode",     "S-Mode",
-                                        "Band",     "Frequency", "Sent",    "Rcvd",     "My Call",  "My Grid",
-                                        "TX Pwr",   "Comments",  "DX Park", "Date end", "Time end"};
-constexpr int kLogColumns = int(std::size(kLogColumnTitles));
 
 QString logBookPath() { return platform::dataFolderPath() + QStringLiteral("/vexo.log"); }
 
@@ -47,8 +41,24 @@ void writeSynced(QFile& file, qint64 offset, const QByteArray& bytes) {
 }  // namespace
 
 void TForm1::InitLogGrid() {
-    LogGrid->setColumnCount(kLogColumns);
-    for (int c = 0; c < kLogColumns; ++c) LogGrid->setCell(c, 0, QString::fromLatin1(kLogColumnTitles[c]));
+    LogGrid->setColumnCount(logbook::kContactColumnCount);
+    for (int c = 0; c < logbook::kContactColumnCount; ++c)
+        LogGrid->setCell(c, 0, QString::fromLatin1(logbook::kContactColumnTitles[size_t(c)]));
+}
+
+void TForm1::appendContactRow(const logbook::ContactRow& cells) {
+    const int row = NextLogRow;
+    for (int c = 0; c < logbook::kContactColumnCount; ++c) LogGrid->setCell(c, row, cells[size_t(c)]);
+    NextLogRow = NextLogRow + 1;
+    LogGrid->setRowCount(LogGrid->rowCount() + 1);
+    LogGrid->setCurrentRowIndex(LogGrid->rowCount() - 2);
+    LogGrid->fitColumnsToRow(row);
+}
+
+void TForm1::countLoggedContact() {
+    ++LoggedQsoCount;
+    QsoCountEdit->setText(QString::number(LoggedQsoCount));
+    LoggedQSOsEdit->setText(QString::number(LoggedQsoCount));
 }
 
 void TForm1::LoadLogBookFile() {
@@ -163,10 +173,6 @@ void TForm1::SaveLogGridCsv(const QString& path) {
     if (rowCount > 1 && table.rowIsEmpty(rowCount - 1)) --rowCount;
     QList<QStringList> rows;
     rows.reserve(rowCount);
-    for (int r = 0; r < rowCount; ++r) {
-        QStringList cells;
-        for (int c = 0; c < table.columnCount(); ++c) cells << table.cell(c, r);
-        rows << cells;
-    }
+    for (int r = 0; r < rowCount; ++r) rows << table.rowTexts(r);
     logbook::replaceFile(logbook::csvCopyPath(path), platform::writeGridCsv(rows));
 }

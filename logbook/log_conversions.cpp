@@ -1,5 +1,6 @@
 #include "logbook/log_conversions.h"
 
+#include "logbook/contact_row.h"
 #include "logbook/log_table.h"
 #include "radio/reply_fields.h"
 
@@ -12,9 +13,6 @@ namespace {
 constexpr std::array<const char*, 15> kModeNames = {
     "UNK", "LSB", "USB", "CW USB", "FM", "AM", "RTTY LSB", "CW LSB", "DATA LSB", "RTTY USB", "DATA FM",
     "DATA FM NAR", "DATA USB", "AM NAR", "C4FM"};
-
-// Columns of the current log-book layout that the duplicate test compares.
-constexpr int kDateColumn = 0, kCallColumn = 2, kModeColumn = 4, kBandColumn = 6;
 
 }  // namespace
 
@@ -63,8 +61,8 @@ std::vector<int> duplicateRows(const LogTable& table, const QString& call, const
                                const QString& mode) {
     std::vector<int> rows;
     for (int r = 1; r < table.rowCount(); ++r) {
-        if (table.cellView(kCallColumn, r) == call && table.cellView(kDateColumn, r) == date &&
-            table.cellView(kBandColumn, r) == band && table.cellView(kModeColumn, r) == mode)
+        if (table.cellView(ColDxCall, r) == call && table.cellView(ColDate, r) == date &&
+            table.cellView(ColBand, r) == band && table.cellView(ColMode, r) == mode)
             rows.push_back(r);
     }
     return rows;

@@ -163,6 +163,13 @@ void LogTable::setRow(int row, std::span<const QString> cells) {
     m_rows[size_t(row)] = encodeRow(views, m_columns);
 }
 
+QStringList LogTable::rowTexts(int row) const {
+    QStringList cells;
+    cells.reserve(m_columns);
+    for (int c = 0; c < m_columns; ++c) cells << cell(c, row);
+    return cells;
+}
+
 bool LogTable::rowIsEmpty(int row) const { return row < 0 || row >= rowCount() || m_rows[size_t(row)].isEmpty(); }
 
 void LogTable::clearRow(int row) {

@@ -9,6 +9,7 @@
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <span>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     // Every cell of a row at once, as a file fills it: the first columnCount() texts, the
     // cells past the end of `cells` empty. Ignored outside the table.
     void setRow(int row, std::span<const QString> cells);
+    // Every cell of a row, column 0 first, as the exports read it.
+    QStringList rowTexts(int row) const;
     bool rowIsEmpty(int row) const;
     void clearRow(int row);
 

@@ -42,7 +42,9 @@ void TForm1::SpotPotaActivator() {
     WriteTrafficLogLine(LogSys, LogInfo, body);
     // One tick of the box posts at most one spot, whether or not the post succeeds.
     SpotPotaCheckbox->setChecked(false);
+    // Auto Log reports a failure and goes on.
     platform::httpPost(QUrl(platform::serviceBase("VEXO_POTA_BASE", QStringLiteral("https://api.pota.app")) +
                             QStringLiteral("/spot")),
-                       body.toUtf8(), "application/json", pota::kSpotPostReplyLimit);
+                       body.toUtf8(), "application/json", pota::kSpotPostReplyLimit)
+        .bodyOrRaise();
 }

@@ -196,9 +196,11 @@ void TPotaSpotsForm::FetchSpots() {
         AdvStringGrid1->setHorizontalHeaderLabels(QStringList(AdvStringGrid1->columnCount(), QString()));
     }
     try {
-        const QByteArray reply = platform::httpGet(
-            spotListUrl(), pota::kSpotListLimit,
-            {{"Accept", "application/json, text/plain; q=0.9, text/html;q=0.8,"}, {"Accept-Charset", "utf-8, *;q=0.8"}});
+        const QByteArray reply =
+            platform::httpGet(spotListUrl(), pota::kSpotListLimit,
+                              {{"Accept", "application/json, text/plain; q=0.9, text/html;q=0.8,"},
+                               {"Accept-Charset", "utf-8, *;q=0.8"}})
+                .bodyOrRaise();
         const std::vector<QStringList> spots = pota::parseSpotList(reply);
         const QSignalBlocker quiet(AdvStringGrid1);
         AdvStringGrid1->setHorizontalHeaderLabels(pota::spotColumns());

@@ -28,13 +28,10 @@ namespace {
 
 QString qrzBase() { return platform::serviceBase("VEXO_QRZ_BASE", QString::fromLatin1(logbook::kQrzRealBase)); }
 
-// A failed request still leaves the look-up as an uncaught failure, now naming the service.
+// A failed request ends the look-up, and the default handler shows it naming the service.
 QByteArray get(const QByteArray& address) {
-    try {
-        return platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode), logbook::kLookupReplyLimit);
-    } catch (const platform::WebRequestError& e) {
-        throw platform::WebRequestError("QRZ could not be reached: " + std::string(e.what()));
-    }
+    return platform::httpGet(QUrl::fromEncoded(address, QUrl::StrictMode), logbook::kLookupReplyLimit)
+        .bodyOrRaise(QStringLiteral("QRZ could not be reached: "));
 }
 
 void tell(const QString& text) { platform::services().dialogs->showMessage(text); }

@@ -2,13 +2,12 @@
 #include "app/form1.h"
 #include "app/globals.h"
 #include "cat/traffic_log.h"
+#include "logbook/contact_row.h"
 #include "logbook/log_conversions.h"
 #include "logbook/log_grid.h"
-#include "panel/frequency_text.h"
 #include "platform/exception_guard.h"
 #include "platform/services.h"
 #include "radio/radio_state.h"
-#include "radio/reply_fields.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -17,12 +16,6 @@
 #include <QPushButton>
 
 namespace {
-
-// Columns of the current log-book layout.
-enum LogColumn {
-    ColDate, ColTime, ColDxCall, ColDxGrid, ColMode, ColSubMode, ColBand, ColFrequency, ColSent, ColRcvd,
-    ColMyCall, ColMyGrid, ColTxPwr, ColComments, ColDxPark, ColDateEnd, ColTimeEnd, LogColumnCount
-};
 
 // Enter and Return, to a handler that says whether it took the key.
 class EnterKeyFilter : public QObject {
@@ -51,6 +44,33 @@ void setFieldVisible(QLineEdit* field, bool visible) {
     field->setVisible(visible);
     for (QLabel* label : field->parentWidget()->findChildren<QLabel*>())
         if (label->buddy() == field) label->setVisible(visible);
+}
+
+// What Auto Log takes from the entry, the radio and the station settings.
+logbook::AutoLogEntry autoLogEntry(const TForm1& form) {
+    logbook::AutoLogEntry entry;
+    entry.vfoAFrequency = VfoAFrequencyText;
+    entry.modeCode = CurrentModeIndex;
+    entry.powerCaption = form.RF_PwrLabel->text();
+    entry.call = form.StationCallEdit->text();
+    entry.grid = form.DxGridEdit->text();
+    entry.sent = form.RstSentEdit->text();
+    entry.rcvd = form.RstRcvdEdit->text();
+    entry.comment = form.CommentEdit->text();
+    entry.dxPark = form.DxPotaParkEdit->text();
+    entry.myCall = form.LogBookMyCallEdit->text();
+    entry.myGrid = form.LogbookGridEdit->text();
+    return entry;
+}
+
+// The text of a step's failure, or nothing when it ran through.
+std::optional<QString> failureOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    return std::nullopt;
 }
 
 QString trimmedCall(const QString& text) {
@@ -104,7 +124,7 @@ void TForm1::ClearWorkingQso() {
 }
 
 void TForm1::StationCallEditChange() {
-    if (!trimmedCall(StationCallEdit->text()).isEmpty() && LogGrid->columnCount() == LogColumnCount)
+    if (!trimmedCall(StationCallEdit->text()).isEmpty() && LogGrid->columnCount() == logbook::kContactColumnCount)
         AutoLogButton->setEnabled(true);
 }
 
@@ -131,87 +151,37 @@ void TForm1::PotaParkNumEditChange() { ParkNumEdit->setText(PotaParkNumEdit->tex
 void TForm1::PotaParkNameEditChange() { ParkNameEdit->setText(PotaParkNameEdit->text()); }
 
 void TForm1::AutoLogButtonClick() {
-    const QString mhz = FreqTextToMHz(VfoAFrequencyText);
-    const QString band = FreqTextToBand(VfoAFrequencyText);
-    const QString name = ModeCodeToName();
+    const std::optional<logbook::AutoLogRow> row = logbook::autoLogRow(autoLogEntry(*this), platform::nowUtc());
     // No frequency reported yet: nothing to log.
-    if (TextToDouble(mhz) == 0) return;
-
-    const int row = NextLogRow;
-    const QDateTime utc = platform::nowUtc().toUTC();
-    const QString date = utc.toString(QStringLiteral("yyyyMMdd"));
-    const QString time = utc.toString(QStringLiteral("HHmmss"));
-    const QString mode = ModeNameToLogMode(name);
-    // A report or power text that is no whole number gives an empty cell.
-    auto wholeNumber = [this](const QString& text, const char* format) {
-        const int v = ParseIntField(text);
-        return v == InvalidIntField ? QString() : QString::asprintf(format, v);
-    };
-    QStringList cells(LogColumnCount);
-    cells[ColDate] = date;
-    cells[ColTime] = time;
-    cells[ColDxCall] = StationCallEdit->text().toUpper();
-    cells[ColDxGrid] = DxGridEdit->text().toUpper();
-    cells[ColMode] = mode;
-    cells[ColSubMode] = mode == QLatin1String("SSB") ? name : QString();
-    cells[ColBand] = band;
-    cells[ColFrequency] = mhz;
-    if (!RstSentEdit->text().isEmpty()) cells[ColSent] = wholeNumber(RstSentEdit->text(), "%d");
-    if (!RstRcvdEdit->text().isEmpty()) cells[ColRcvd] = wholeNumber(RstRcvdEdit->text(), "%d");
-    cells[ColMyCall] = LogBookMyCallEdit->text();
-    cells[ColMyGrid] = LogbookGridEdit->text();
-    cells[ColTxPwr] = wholeNumber(RF_PwrLabel->text(), "%dW");
-    cells[ColComments] = CommentEdit->text();
-    cells[ColDxPark] = DxPotaParkEdit->text();
-    cells[ColDateEnd] = date;
-    cells[ColTimeEnd] = time;
-
+    if (!row) return;
+    // ParseIntField names each such text in the traffic log, as it does for every field read.
+    for (const QString& text : row->notWholeNumbers) ParseIntField(text);
     LogGrid->setCurrentRowIndex(LogGrid->rowCount() - 1);
-    for (int c = 0; c < LogColumnCount; ++c) LogGrid->setCell(c, row, cells[c]);
-    NextLogRow = NextLogRow + 1;
-    LogGrid->setRowCount(LogGrid->rowCount() + 1);
-    LogGrid->setCurrentRowIndex(LogGrid->rowCount() - 2);
-    LogGrid->fitColumnsToRow(row);
+    appendContactRow(row->cells);
 
     // The contact is saved before anything else can fail: a plot of a bad locator or a
     // refused spot must not leave it unsaved, nor let a second press log it twice.
-    try {
-        SaveLogBookFile();
-    } catch (const std::exception& e) {
-        const QString text = QStringLiteral("The contact is in the log book on screen but could not be saved: ") +
-                             QString::fromLocal8Bit(e.what());
+    if (const std::optional<QString> failure = failureOf([this] { SaveLogBookFile(); })) {
+        const QString text = QStringLiteral("The contact is in the log book on screen but could not be saved: ") + *failure;
         WriteTrafficLogLine(LogSys, LogWarning, text);
         platform::services().dialogs->showMessage(text);
     }
     if (!DxGridEdit->text().isEmpty()) {
-        try {
-            PlotContact(LogbookGridEdit->text(), DxGridEdit->text(), band, StationCallEdit->text());
-        } catch (const std::exception& e) {
-            WriteTrafficLogLine(LogSys, LogWarning,
-                                QStringLiteral("Contact not plotted: ") + QString::fromLocal8Bit(e.what()));
-        }
+        const QString band = row->cells[logbook::ColBand];
+        if (const std::optional<QString> failure = failureOf([&] {
+                PlotContact(LogbookGridEdit->text(), DxGridEdit->text(), band, StationCallEdit->text());
+            }))
+            WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Contact not plotted: ") + *failure);
     }
+    // A refused or failed spot must not stop the logging step half-way.
     if (SpotPotaCheckbox->isChecked()) {
-        // A refused or failed spot must not stop the logging step half-way.
-        try {
-            SpotPotaActivator();
-        } catch (const std::exception& e) {
-            WriteTrafficLogLine(LogSys, LogWarning,
-                                QStringLiteral("POTA spot not posted: ") + QString::fromLocal8Bit(e.what()));
-        }
+        if (const std::optional<QString> failure = failureOf([this] { SpotPotaActivator(); }))
+            WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("POTA spot not posted: ") + *failure);
     }
 
-    StationCallEdit->clear();
-    RstSentEdit->clear();
-    RstRcvdEdit->clear();
-    if (!KeepCommentCkBox->isChecked()) CommentEdit->clear();
-    DxGridEdit->clear();
-    DxPotaParkEdit->clear();
-    ++LoggedQsoCount;
-    QsoCountEdit->setText(QString::number(LoggedQsoCount));
-    LoggedQSOsEdit->setText(QString::number(LoggedQsoCount));
+    // The reports go back to "59" and the comment stays when kept, as with "CLR".
+    ClearWorkingQso();
+    countLoggedContact();
     AutoLogButton->setEnabled(false);
-    RstSentEdit->setText(QStringLiteral("59"));
-    RstRcvdEdit->setText(QStringLiteral("59"));
     StationCallEdit->setFocus(Qt::OtherFocusReason);
 }

@@ -60,26 +60,37 @@ namespace {
 struct IntakeField {
     const char* search;
     CutRule rule;
-    int column;
+    logbook::ContactColumn column;
 };
 
-// In this order: where two tags would fill one column, the later one wins.
+using namespace logbook;
+
+// In this order: where two tags would fill one column, the later one wins. DX Park is no
+// WSJT-X field.
 constexpr IntakeField IntakeTable[] = {
-    {"qso_date:", CutRule::BeforeNextTag, 0},      {"time_on:", CutRule::BeforeNextTag, 1},
-    {"call:", CutRule::BeforeNextTag, 2},          {"<gridsquare:", CutRule::BeforeBlankTag, 3},
-    {"<mode:", CutRule::BeforeBlankTag, 4},        {"<submode:", CutRule::BeforeBlankTag, 5},
-    {"<rst_sent:", CutRule::BeforeBlankTag, 8},    {"<rst_rcvd:", CutRule::BeforeBlankTag, 9},
-    {"<band:", CutRule::BeforeBlankTag, 6},        {"<freq:", CutRule::BeforeBlankTag, 7},
-    {"station_callsign:", CutRule::BeforeNextTag, 10}, {"<my_gridsquare:", CutRule::BeforeBlankTag, 11},
-    {"<tx_pwr:", CutRule::BeforeBlankTag, 12},     {"<comment:", CutRule::BeforeBlankTag, 13},
-    {"<qso_date_off:", CutRule::BeforeBlankTag, 15}, {"<time_off:", CutRule::BeforeBlankTag, 16},
+    {"qso_date:", CutRule::BeforeNextTag, ColDate},
+    {"time_on:", CutRule::BeforeNextTag, ColTime},
+    {"call:", CutRule::BeforeNextTag, ColDxCall},
+    {"<gridsquare:", CutRule::BeforeBlankTag, ColDxGrid},
+    {"<mode:", CutRule::BeforeBlankTag, ColMode},
+    {"<submode:", CutRule::BeforeBlankTag, ColSubMode},
+    {"<rst_sent:", CutRule::BeforeBlankTag, ColSent},
+    {"<rst_rcvd:", CutRule::BeforeBlankTag, ColRcvd},
+    {"<band:", CutRule::BeforeBlankTag, ColBand},
+    {"<freq:", CutRule::BeforeBlankTag, ColFrequency},
+    {"station_callsign:", CutRule::BeforeNextTag, ColMyCall},
+    {"<my_gridsquare:", CutRule::BeforeBlankTag, ColMyGrid},
+    {"<tx_pwr:", CutRule::BeforeBlankTag, ColTxPwr},
+    {"<comment:", CutRule::BeforeBlankTag, ColComments},
+    {"<qso_date_off:", CutRule::BeforeBlankTag, ColDateEnd},
+    {"<time_off:", CutRule::BeforeBlankTag, ColTimeEnd},
 };
 
 }  // namespace
 
-IntakeCells intakeCells(const QString& record) {
+logbook::ContactRow intakeCells(const QString& record) {
     const QString lower = asciiLower(record);
-    IntakeCells cells;
+    logbook::ContactRow cells;
     for (const IntakeField& f : IntakeTable) {
         const QString value = cutValue(record, lower, QLatin1String(f.search), f.rule);
         if (!value.isNull()) cells[f.column] = value;

@@ -3,9 +3,10 @@
 // Reading WSJT-X's datagrams as the link needs them: the message type, the text searched for
 // a decode term, and the values of a logged contact's ADIF record. No widgets here.
 
+#include "logbook/contact_row.h"
+
 #include <QByteArray>
 #include <QString>
-#include <array>
 #include <optional>
 
 namespace wsjtx {
@@ -48,10 +49,8 @@ QString cutValue(const QString& record, const QString& searchIn, QLatin1String s
 // hold.
 QString asciiLower(const QString& text);
 
-// Log-book columns the intake writes; a column it finds no tag for is null.
-inline constexpr int LogColumns = 17;
-using IntakeCells = std::array<QString, LogColumns>;
-IntakeCells intakeCells(const QString& record);
+// The log-book row of the record's values; a column it finds no tag for is null.
+logbook::ContactRow intakeCells(const QString& record);
 
 // What a received contact is plotted with; empty where a tag is missing.
 struct PlotValues {

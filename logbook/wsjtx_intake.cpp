@@ -43,7 +43,7 @@ void TForm1::ipwMCast1DataIn(const QByteArray& datagram) {
 }
 
 void TForm1::AddAdifRecordToLog(const QString& record) {
-    if (LogGrid->columnCount() != wsjtx::LogColumns) {
+    if (LogGrid->columnCount() != logbook::kContactColumnCount) {
         // An older log book's columns carry other titles: the values would land under the
         // wrong ones, or outside the grid. WSJT.log still keeps the contact.
         WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Older log.  Export ADIF to continue."));
@@ -51,26 +51,18 @@ void TForm1::AddAdifRecordToLog(const QString& record) {
         SaveWsjtLogFile();
         return;
     }
-    const int row = NextLogRow;
-    wsjtx::IntakeCells cells = wsjtx::intakeCells(record);
+    logbook::ContactRow cells = wsjtx::intakeCells(record);
     // The row is built whole before any cell is written; a tag that is missing keeps what
     // the row held.
-    for (int c = 0; c < wsjtx::LogColumns; ++c)
-        if (cells[c].isNull()) cells[c] = LogGrid->cell(c, row);
+    for (int c = 0; c < logbook::kContactColumnCount; ++c)
+        if (cells[size_t(c)].isNull()) cells[size_t(c)] = LogGrid->cell(c, NextLogRow);
     // The radio's power setting, not WSJT-X's; a label that is no number leaves it empty.
     const std::optional<int> power = parseInteger(RF_PwrLabel->text());
-    cells[12] = power ? QString::number(*power) + QLatin1Char('W') : QString();
-
-    for (int c = 0; c < wsjtx::LogColumns; ++c) LogGrid->setCell(c, row, cells[c]);
-    NextLogRow = NextLogRow + 1;
-    LogGrid->setRowCount(LogGrid->rowCount() + 1);
-    LogGrid->setCurrentRowIndex(LogGrid->rowCount() - 2);
-    LogGrid->fitColumnsToRow(row);
+    cells[logbook::ColTxPwr] = power ? QString::number(*power) + QLatin1Char('W') : QString();
+    appendContactRow(cells);
 
     WsjtLogMemo->appendPlainText(record);
-    ++LoggedQsoCount;
-    QsoCountEdit->setText(QString::number(LoggedQsoCount));
-    LoggedQSOsEdit->setText(QString::number(LoggedQsoCount));
+    countLoggedContact();
     // The log book is the only store of contacts: a WSJT.log that cannot be written must not
     // keep the contact out of it.
     try {

@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -31,108 +32,172 @@ bool redirectAllowed(const QUrl& from, const QUrl& to) {
     return a == b || (a == QLatin1String("http") && b == QLatin1String("https"));
 }
 
-enum class Stop { None, TimedOut, TooLarge, Quit };
+WebReply failed(const QString& reason) { return {false, {}, reason}; }
 
-QByteArray perform(QUrl url, const QByteArray* postBody, const QByteArray& contentType, const HttpHeaders& headers,
-                   qint64 maxReplyBytes, int timeoutMs) {
-    if (quitRequested()) throw WebRequestError("Not sent: the program is closing");
-    QNetworkAccessManager manager;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    Stop stop = Stop::None;
-    QNetworkReply* current = nullptr;
-    const auto stopWith = [&](Stop why) {
-        if (stop == Stop::None) stop = why;
-        if (current) current->abort();
-    };
-    QObject::connect(&timer, &QTimer::timeout, &timer, [&] { stopWith(Stop::TimedOut); });
-    const AbortOnQuit onQuit([&] { stopWith(Stop::Quit); });
-    timer.start(timeoutMs);
+// One hop's answer: a failure, or the status, Location and body of a reply that came
+// without a network error.
+struct Answer {
+    std::optional<QString> failure;
+    int status = 0;
+    QString reasonPhrase;
+    QByteArray location;
+    QByteArray body;
+};
 
-    bool post = postBody != nullptr;
+// The hops of one request, each sent only after the last answer is complete, under one
+// time limit; the time limit, the size limit and a quit signal stop the wait at once.
+class Transfer {
+public:
+    Transfer(const QByteArray* postBody, const QByteArray& contentType, const HttpHeaders& headers,
+             qint64 maxReplyBytes, int timeoutMs)
+        : m_postBody(postBody), m_contentType(contentType), m_headers(headers), m_maxReplyBytes(maxReplyBytes),
+          m_timeoutMs(timeoutMs), m_onQuit([this] { stopWith(Stop::Quit); }) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { stopWith(Stop::TimedOut); });
+        m_timer.start(timeoutMs);
+    }
+
+    Answer send(const Hop& hop) {
+        // sslErrors is deliberately left unconnected: an unverified certificate fails the request.
+        const std::unique_ptr<QNetworkReply> reply(hop.post ? m_manager.post(request(hop), *m_postBody)
+                                                            : m_manager.get(request(hop)));
+        QByteArray body = receive(*reply);
+        Answer answer;
+        if (m_stop != Stop::None) {
+            answer.failure = stopText(hop.url);
+        } else if (reply->error() != QNetworkReply::NoError) {
+            answer.failure = replyFailure(*reply);
+        } else {
+            answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            answer.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+            answer.location = reply->rawHeader("Location");
+            answer.body = std::move(body);
+        }
+        return answer;
+    }
+
+private:
+    enum class Stop { None, TimedOut, TooLarge, Quit };
+
+    QNetworkRequest request(const Hop& hop) const {
+        QNetworkRequest r(hop.url);
+        r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        for (const auto& [name, value] : m_headers) r.setRawHeader(name, value);
+        if (hop.post) r.setHeader(QNetworkRequest::ContentTypeHeader, m_contentType);
+        return r;
+    }
+
+    // The reply's body as it arrives, until it is complete or a stop ends the wait.
+    QByteArray receive(QNetworkReply& reply) {
+        QByteArray body;
+        m_current = &reply;
+        reply.setReadBufferSize(kReadBufferBytes);
+        QObject::connect(&reply, &QNetworkReply::metaDataChanged, &reply, [&] {
+            bool known = false;
+            const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && announced > m_maxReplyBytes) stopWith(Stop::TooLarge);
+        });
+        QObject::connect(&reply, &QNetworkReply::readyRead, &reply, [&] {
+            body += reply.readAll();
+            if (body.size() > m_maxReplyBytes) stopWith(Stop::TooLarge);
+        });
+        QObject::connect(&reply, &QNetworkReply::finished, &m_loop, &QEventLoop::quit);
+        if (!reply.isFinished()) m_loop.exec(QEventLoop::ExcludeUserInputEvents);
+        m_current = nullptr;
+        if (m_stop == Stop::None) {
+            body += reply.readAll();
+            if (body.size() > m_maxReplyBytes) m_stop = Stop::TooLarge;
+        }
+        return body;
+    }
+
+    void stopWith(Stop why) {
+        if (m_stop == Stop::None) m_stop = why;
+        if (m_current) m_current->abort();
+    }
+
+    QString stopText(const QUrl& url) const {
+        switch (m_stop) {
+        case Stop::TimedOut:
+            return QStringLiteral("No answer from %1 within %2 s").arg(shown(url)).arg(m_timeoutMs / 1000.0);
+        case Stop::TooLarge:
+            return QStringLiteral("The reply from %1 is larger than %2, refused")
+                .arg(shown(url), sizeText(m_maxReplyBytes));
+        case Stop::Quit: return QStringLiteral("Stopped: the program is closing");
+        case Stop::None: break;
+        }
+        return {};
+    }
+
+    const QByteArray* m_postBody;
+    const QByteArray& m_contentType;
+    const HttpHeaders& m_headers;
+    const qint64 m_maxReplyBytes;
+    const int m_timeoutMs;
+    QNetworkAccessManager m_manager;
+    QEventLoop m_loop;
+    QTimer m_timer;
+    Stop m_stop = Stop::None;
+    QNetworkReply* m_current = nullptr;
+    const AbortOnQuit m_onQuit;
+};
+
+WebReply perform(const QUrl& url, const QByteArray* postBody, const QByteArray& contentType,
+                 const HttpHeaders& headers, qint64 maxReplyBytes, int timeoutMs) {
+    if (quitRequested()) return failed(QStringLiteral("Not sent: the program is closing"));
+    Transfer transfer(postBody, contentType, headers, maxReplyBytes, timeoutMs);
     // Redirects are followed here rather than by Qt: Qt's own following can send the
     // first request a second time while its connection is still open, which would repeat
     // a query that the service counts, or a post.
-    for (int redirects = 0;; ++redirects) {
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-        if (post) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-
-        QByteArray body;
-        // sslErrors is deliberately left unconnected: an unverified certificate fails the request.
-        std::unique_ptr<QNetworkReply> reply(post ? manager.post(request, *postBody) : manager.get(request));
-        current = reply.get();
-        reply->setReadBufferSize(kReadBufferBytes);
-        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
-            bool known = false;
-            const qint64 announced = current->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-            if (known && announced > maxReplyBytes) stopWith(Stop::TooLarge);
-        });
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
-            body += current->readAll();
-            if (body.size() > maxReplyBytes) stopWith(Stop::TooLarge);
-        });
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-        current = nullptr;
-        if (stop == Stop::None) {
-            body += reply->readAll();
-            if (body.size() > maxReplyBytes) stop = Stop::TooLarge;
+    Hop hop{url, postBody != nullptr, 0};
+    for (;;) {
+        Answer answer = transfer.send(hop);
+        if (answer.failure) return failed(*answer.failure);
+        const RedirectStep step = redirectStep(hop, answer.status, answer.location, answer.reasonPhrase);
+        switch (step.action) {
+        case RedirectStep::Action::Answer: return {true, std::move(answer.body), {}};
+        case RedirectStep::Action::Refuse: return failed(step.refusal);
+        case RedirectStep::Action::Follow: hop = step.next; break;
         }
-
-        switch (stop) {
-        case Stop::TimedOut:
-            throw WebRequestError(QStringLiteral("No answer from %1 within %2 s")
-                                      .arg(shown(url))
-                                      .arg(timeoutMs / 1000.0)
-                                      .toStdString());
-        case Stop::TooLarge:
-            throw WebRequestError(QStringLiteral("The reply from %1 is larger than %2, refused")
-                                      .arg(shown(url), sizeText(maxReplyBytes))
-                                      .toStdString());
-        case Stop::Quit: throw WebRequestError("Stopped: the program is closing");
-        case Stop::None: break;
-        }
-        if (reply->error() != QNetworkReply::NoError) throw WebRequestError(replyFailure(*reply).toStdString());
-
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray location = reply->rawHeader("Location");
-        if (followedRedirect(status) && !location.isEmpty()) {
-            const QUrl target = url.resolved(QUrl::fromEncoded(location));
-            if (!target.isValid() || !redirectAllowed(url, target))
-                throw WebRequestError(QStringLiteral("Redirect from %1 to %2 refused")
-                                          .arg(shown(url), shown(target))
-                                          .toStdString());
-            if (redirects >= kMaxRedirects)
-                throw WebRequestError(QStringLiteral("More than %1 redirects from %2").arg(kMaxRedirects).arg(shown(url))
-                                          .toStdString());
-            // As browsers do: only 307 and 308 repeat a post; the others fetch the target.
-            if (status != 307 && status != 308) post = false;
-            url = target;
-            continue;
-        }
-        // A 3xx that cannot be followed (no Location, 300, 304) is no answer either.
-        if (status >= 300)
-            throw WebRequestError(QStringLiteral("HTTP %1 %2 from %3")
-                                      .arg(status)
-                                      .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-                                           shown(url))
-                                      .toStdString());
-        return body;
     }
 }
 
 }  // namespace
 
-QByteArray httpGet(const QUrl& url, qint64 maxReplyBytes, const HttpHeaders& headers, int timeoutMs) {
+QByteArray WebReply::bodyOrRaise(const QString& context) const {
+    if (!ok) throw WebRequestError((context + failure).toStdString());
+    return body;
+}
+
+WebReply httpGet(const QUrl& url, qint64 maxReplyBytes, const HttpHeaders& headers, int timeoutMs) {
     return perform(url, nullptr, {}, headers, maxReplyBytes, timeoutMs);
 }
 
-QByteArray httpPost(const QUrl& url, const QByteArray& body, const QByteArray& contentType, qint64 maxReplyBytes,
-                    const HttpHeaders& headers, int timeoutMs) {
+WebReply httpPost(const QUrl& url, const QByteArray& body, const QByteArray& contentType, qint64 maxReplyBytes,
+                  const HttpHeaders& headers, int timeoutMs) {
     return perform(url, &body, contentType, headers, maxReplyBytes, timeoutMs);
+}
+
+RedirectStep redirectStep(const Hop& hop, int status, const QByteArray& location, const QString& reasonPhrase) {
+    RedirectStep step;
+    if (followedRedirect(status) && !location.isEmpty()) {
+        const QUrl target = hop.url.resolved(QUrl::fromEncoded(location));
+        step.action = RedirectStep::Action::Refuse;
+        if (!target.isValid() || !redirectAllowed(hop.url, target))
+            step.refusal = QStringLiteral("Redirect from %1 to %2 refused").arg(shown(hop.url), shown(target));
+        else if (hop.redirects >= kMaxRedirects)
+            step.refusal = QStringLiteral("More than %1 redirects from %2").arg(kMaxRedirects).arg(shown(hop.url));
+        else
+            // As browsers do: only 307 and 308 repeat a post; the others fetch the target.
+            step = {RedirectStep::Action::Follow,
+                    {target, hop.post && (status == 307 || status == 308), hop.redirects + 1},
+                    {}};
+    } else if (status >= 300) {
+        // A 3xx that cannot be followed (no Location, 300, 304) is no answer either.
+        step.action = RedirectStep::Action::Refuse;
+        step.refusal = QStringLiteral("HTTP %1 %2 from %3").arg(status).arg(reasonPhrase, shown(hop.url));
+    }
+    return step;
 }
 
 QString replyFailure(const QNetworkReply& reply) {

@@ -175,6 +175,7 @@ TEST_F(SerialPorts, PullingTheFarEndAwayClosesThePortOnce) {
     form->SerialComPortCombo->setPortText(path);
     form->OpenRadioPort();
     ASSERT_TRUE(form->SerComm->isOpen());
+    stopRadioTimers();  // a "PS;" written after the far end went away would add its own line
     clearLog();
     radio->closeMaster();
     for (int i = 0; i < 100 && form->SerComm->isOpen(); ++i) QTest::qWait(10);

@@ -125,7 +125,7 @@ TEST(AdifExport, LogWithoutDatedRowsGivesTheHeaderAlone) {
 
 TEST(AdifExport, ShortRowsReadMissingColumnsAsEmpty) {
     QStringList full = sampleLog().at(0);
-    full[kAdifColTimeEnd].clear();
+    full[ColTimeEnd].clear();
     const QStringList sixteen = sampleLog().at(0).mid(0, 16);
     EXPECT_EQ(BuildAdifRecord(sixteen, station(true)).line, BuildAdifRecord(full, station(true)).line);
     EXPECT_FALSE(BuildAdifRecord(sixteen, station(true)).line.contains("TIME_OFF"));
@@ -154,8 +154,8 @@ TEST(AdifExport, TextIsAsciiAndLengthsCountTheBytesWritten) {
     };
     for (const Case& c : cases) {
         QStringList cells(17);
-        cells[kAdifColDate] = QStringLiteral("20261212");
-        cells[kAdifColComments] = c.value;
+        cells[ColDate] = QStringLiteral("20261212");
+        cells[ColComments] = c.value;
         const AdifRecord record = BuildAdifRecord(cells, {});
         EXPECT_TRUE(record.line.contains(c.field)) << c.name << ": " << record.line.constData();
         EXPECT_EQ(record.questionMarks, c.questionMarks) << c.name;
@@ -174,8 +174,8 @@ TEST(AdifExport, TheWarningCountsValuesLeftOutAndCharactersWrittenAsQuestionMark
     AdifStation jorg = station(false);
     jorg.operatorCall = QStringLiteral("Jörg");
     QList<QStringList> log = sampleLog();
-    log[0][kAdifColComments] = QStringLiteral("Grüße");        // two letters outside ASCII
-    log[1][kAdifColComments] = QStringLiteral("73 ") + QChar(0x2603);
+    log[0][ColComments] = QStringLiteral("Grüße");        // two letters outside ASCII
+    log[1][ColComments] = QStringLiteral("73 ") + QChar(0x2603);
     const AdifText text = BuildAdifText(log, jorg, kVersion, kCreated);
     EXPECT_EQ(text.questionMarks, 2 + 1 + 3) << "the two comments, and the operator in each of three records";
     EXPECT_EQ(text.leftOut, 1) << "the grid FN2O";
@@ -204,43 +204,43 @@ TEST(AdifExport, ValuesThatDoNotFitTheirTypeAreMendedOrLeftOut) {
     };
     // Every record also carries <CALL:1>X and <QSO_DATE:8>20261212; expected holds the rest.
     const Case cases[] = {
-        {"power in watts", {{kAdifColTxPwr, "100W"}}, "<TX_PWR:3>100 ", 0},
-        {"power without W", {{kAdifColTxPwr, "100"}}, "<TX_PWR:3>100 ", 0},
-        {"power with a blank and a fraction", {{kAdifColTxPwr, "2.5 w"}}, "<TX_PWR:3>2.5 ", 0},
-        {"power not a number", {{kAdifColTxPwr, "QRP"}}, "", 1},
-        {"power below zero", {{kAdifColTxPwr, "-5W"}}, "", 1},
-        {"C4FM", {{kAdifColMode, "C4FM"}}, "<MODE:12>DIGITALVOICE <SUBMODE:4>C4FM ", 0},
-        {"other import-only mode", {{kAdifColMode, "PSK31"}}, "<MODE:3>PSK <SUBMODE:5>PSK31 ", 0},
-        {"mode UNK", {{kAdifColMode, "UNK"}}, "", 1},
-        {"mode DATA FM", {{kAdifColMode, "DATA FM"}}, "", 1},
-        {"mode of no mode and its submode", {{kAdifColMode, "UNK"}, {kAdifColSubMode, "USB"}}, "", 2},
-        {"submode without mode", {{kAdifColSubMode, "USB"}}, "", 1},
-        {"submode of another mode", {{kAdifColMode, "SSB"}, {kAdifColSubMode, "FT4"}}, "<MODE:3>SSB ", 1},
-        {"WSJT-X FT4", {{kAdifColMode, "MFSK"}, {kAdifColSubMode, "FT4"}}, "<MODE:4>MFSK <SUBMODE:3>FT4 ", 0},
-        {"mode in lower case", {{kAdifColMode, "ssb"}, {kAdifColSubMode, "lsb"}}, "<MODE:3>SSB <SUBMODE:3>LSB ", 0},
-        {"band UNK", {{kAdifColBand, "UNK"}}, "", 1},
-        {"band ERROR", {{kAdifColBand, "ERROR"}}, "", 1},
-        {"log book band", {{kAdifColBand, "70CM"}}, "<BAND:4>70cm ", 0},
-        {"WSJT-X band", {{kAdifColBand, "160m"}}, "<BAND:4>160m ", 0},
-        {"band with a point", {{kAdifColBand, "1.25M"}}, "<BAND:5>1.25m ", 0},
-        {"date of no day", {{kAdifColDate, "20260230"}}, "", 1},
-        {"date with dashes", {{kAdifColDateEnd, "2026-12-12"}}, "", 1},
-        {"date before 1930", {{kAdifColDateEnd, "19291231"}}, "", 1},
-        {"time HHMM", {{kAdifColTime, "1430"}}, "<TIME_ON:4>1430 ", 0},
-        {"time with colons", {{kAdifColTime, "14:30:05"}}, "", 1},
-        {"time of no minute", {{kAdifColTimeEnd, "146000"}}, "", 1},
-        {"frequency with a comma", {{kAdifColFrequency, "14,074"}}, "", 1},
-        {"frequency ERROR", {{kAdifColFrequency, "ERROR"}}, "", 1},
-        {"grid FN2O", {{kAdifColDxGrid, "FN2O"}}, "", 1},
-        {"grid beyond R", {{kAdifColDxGrid, "SS00"}}, "", 1},
-        {"grid of 5", {{kAdifColMyGrid, "FN31P"}}, "", 1},
-        {"grid of 8 in lower case", {{kAdifColDxGrid, "fn31pr21"}}, "<GRIDSQUARE:8>fn31pr21 ", 0},
-        {"grid of 2", {{kAdifColMyGrid, "FN"}}, "<MY_GRIDSQUARE:2>FN ", 0},
+        {"power in watts", {{ColTxPwr, "100W"}}, "<TX_PWR:3>100 ", 0},
+        {"power without W", {{ColTxPwr, "100"}}, "<TX_PWR:3>100 ", 0},
+        {"power with a blank and a fraction", {{ColTxPwr, "2.5 w"}}, "<TX_PWR:3>2.5 ", 0},
+        {"power not a number", {{ColTxPwr, "QRP"}}, "", 1},
+        {"power below zero", {{ColTxPwr, "-5W"}}, "", 1},
+        {"C4FM", {{ColMode, "C4FM"}}, "<MODE:12>DIGITALVOICE <SUBMODE:4>C4FM ", 0},
+        {"other import-only mode", {{ColMode, "PSK31"}}, "<MODE:3>PSK <SUBMODE:5>PSK31 ", 0},
+        {"mode UNK", {{ColMode, "UNK"}}, "", 1},
+        {"mode DATA FM", {{ColMode, "DATA FM"}}, "", 1},
+        {"mode of no mode and its submode", {{ColMode, "UNK"}, {ColSubMode, "USB"}}, "", 2},
+        {"submode without mode", {{ColSubMode, "USB"}}, "", 1},
+        {"submode of another mode", {{ColMode, "SSB"}, {ColSubMode, "FT4"}}, "<MODE:3>SSB ", 1},
+        {"WSJT-X FT4", {{ColMode, "MFSK"}, {ColSubMode, "FT4"}}, "<MODE:4>MFSK <SUBMODE:3>FT4 ", 0},
+        {"mode in lower case", {{ColMode, "ssb"}, {ColSubMode, "lsb"}}, "<MODE:3>SSB <SUBMODE:3>LSB ", 0},
+        {"band UNK", {{ColBand, "UNK"}}, "", 1},
+        {"band ERROR", {{ColBand, "ERROR"}}, "", 1},
+        {"log book band", {{ColBand, "70CM"}}, "<BAND:4>70cm ", 0},
+        {"WSJT-X band", {{ColBand, "160m"}}, "<BAND:4>160m ", 0},
+        {"band with a point", {{ColBand, "1.25M"}}, "<BAND:5>1.25m ", 0},
+        {"date of no day", {{ColDate, "20260230"}}, "", 1},
+        {"date with dashes", {{ColDateEnd, "2026-12-12"}}, "", 1},
+        {"date before 1930", {{ColDateEnd, "19291231"}}, "", 1},
+        {"time HHMM", {{ColTime, "1430"}}, "<TIME_ON:4>1430 ", 0},
+        {"time with colons", {{ColTime, "14:30:05"}}, "", 1},
+        {"time of no minute", {{ColTimeEnd, "146000"}}, "", 1},
+        {"frequency with a comma", {{ColFrequency, "14,074"}}, "", 1},
+        {"frequency ERROR", {{ColFrequency, "ERROR"}}, "", 1},
+        {"grid FN2O", {{ColDxGrid, "FN2O"}}, "", 1},
+        {"grid beyond R", {{ColDxGrid, "SS00"}}, "", 1},
+        {"grid of 5", {{ColMyGrid, "FN31P"}}, "", 1},
+        {"grid of 8 in lower case", {{ColDxGrid, "fn31pr21"}}, "<GRIDSQUARE:8>fn31pr21 ", 0},
+        {"grid of 2", {{ColMyGrid, "FN"}}, "<MY_GRIDSQUARE:2>FN ", 0},
     };
     for (const Case& c : cases) {
         QStringList cells(17);
-        cells[kAdifColDxCall] = QStringLiteral("X");
-        cells[kAdifColDate] = QStringLiteral("20261212");
+        cells[ColDxCall] = QStringLiteral("X");
+        cells[ColDate] = QStringLiteral("20261212");
         for (const auto& [column, value] : c.cells) cells[column] = QString::fromUtf8(value);
         const AdifRecord record = BuildAdifRecord(cells, {});
         QByteArray rest = record.line;

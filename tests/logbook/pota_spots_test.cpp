@@ -300,9 +300,7 @@ TEST_F(PotaSpots, ABackgroundRefreshNeitherTunesNorTouchesTheEntry) {
     PotaSpotsForm = spots;
     spots->FetchSpotsTimer->setInterval(3600 * 1000);
     form->SerComm->open();
-    // The scripted radio never answers: the power-up watch would put its "PS;" between the
-    // texts counted here whenever a fetch takes longer than its 100 ms tick.
-    form->PwrUpTimer->stop();
+    stopRadioTimers();
     tick();
     spots->show();
     grid()->setCurrentCell(rowOf("K1ABC"), 0);

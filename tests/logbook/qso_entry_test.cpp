@@ -150,6 +150,9 @@ TEST_F(QsoEntry, ReportsPowerAndCommentRules) {
         const QStringList cells = row(r++);
         EXPECT_EQ((QStringList{cells[8], cells[9], cells[12], cells[4], cells[5]}), c.expect);
     }
+    EXPECT_EQ(logTexts().filter("Not a valid Integer"),
+              QStringList({"SYS |Not a valid Integer: 5x", "SYS |Not a valid Integer: abc"}))
+        << "each text that is no number is named once";
 }
 
 TEST_F(QsoEntry, KeepCommentAndAnEmptyLocator) {

@@ -12,14 +12,13 @@ namespace {
 
 constexpr qint64 kLimit = 1024 * 1024;
 
-QString failureOf(const std::function<void()>& request) {
-    try {
-        request();
-    } catch (const WebRequestError& e) {
-        return QString::fromStdString(e.what());
-    }
-    return QStringLiteral("<no exception>");
+// The body of a request that should succeed; a failure shows as its reason.
+QByteArray bodyOf(const platform::WebReply& reply) {
+    return reply.ok ? reply.body : "<failed: " + reply.failure.toUtf8() + ">";
 }
+
+// The reason of a request that should fail.
+QString failureOf(const platform::WebReply& reply) { return reply.ok ? QStringLiteral("<no failure>") : reply.failure; }
 
 HttpFixture::Reply redirect(int status, const QByteArray& location) {
     return {status, "text/plain", "", {{"Location", location}}, false};
@@ -31,11 +30,11 @@ TEST(WebRequest, GetAndPostCarryTheirHeadersAndBody) {
     HttpFixture server([](const HttpFixture::Request& r) {
         return HttpFixture::json(r.method == "POST" ? "posted:" + r.body : QByteArray("{\"ok\":1}"));
     });
-    const QByteArray got = platform::httpGet(QUrl(server.base() + "/v1/W1AW/json/x"), kLimit,
-                                             {{"Accept", "application/json"}, {"Accept-Charset", "utf-8"}});
+    const QByteArray got = bodyOf(platform::httpGet(QUrl(server.base() + "/v1/W1AW/json/x"), kLimit,
+                                                    {{"Accept", "application/json"}, {"Accept-Charset", "utf-8"}}));
     EXPECT_EQ(got, "{\"ok\":1}");
     const QByteArray posted =
-        platform::httpPost(QUrl(server.base() + "/spot"), "{\"a\":2}", "application/json", kLimit);
+        bodyOf(platform::httpPost(QUrl(server.base() + "/spot"), "{\"a\":2}", "application/json", kLimit));
     EXPECT_EQ(posted, "posted:{\"a\":2}");
 
     ASSERT_EQ(server.requests.size(), 2);
@@ -54,7 +53,8 @@ TEST(WebRequest, FollowsARedirectOnTheSameScheme) {
         if (r.rawPath == "/old") return redirect(302, "/new");
         return HttpFixture::json("moved here");
     });
-    EXPECT_EQ(platform::httpGet(QUrl(server.base() + "/old"), kLimit, {{"Accept", "application/json"}}), "moved here");
+    EXPECT_EQ(bodyOf(platform::httpGet(QUrl(server.base() + "/old"), kLimit, {{"Accept", "application/json"}})),
+              "moved here");
     ASSERT_EQ(server.requests.size(), 2);
     EXPECT_EQ(server.requests[0].rawPath, "/old");
     EXPECT_EQ(server.requests[1].rawPath, "/new");
@@ -73,13 +73,13 @@ TEST(WebRequest, APostIsRepeatedOnlyBy307And308) {
             if (r.rawPath == "/spot") return redirect(c.status, "/spot2");
             return HttpFixture::json(r.method + ":" + r.body);
         });
-        EXPECT_EQ(platform::httpPost(QUrl(server.base() + "/spot"), "{\"a\":2}", "application/json", kLimit),
+        EXPECT_EQ(bodyOf(platform::httpPost(QUrl(server.base() + "/spot"), "{\"a\":2}", "application/json", kLimit)),
                   QByteArray(c.methodAfter) + ":" + c.bodyAfter);
         EXPECT_EQ(server.requests.size(), 2);
     }
 }
 
-TEST(WebRequest, EveryFailureRaisesOneErrorWithItsReason) {
+TEST(WebRequest, EveryFailureArrivesAsOneReason) {
     HttpFixture server([](const HttpFixture::Request& r) {
         if (r.rawPath == "/silent") return HttpFixture::Reply{200, "", "", {}, true};
         if (r.rawPath == "/missing") return HttpFixture::Reply{404, "text/html", "<html>gone</html>", {}, false};
@@ -112,11 +112,92 @@ TEST(WebRequest, EveryFailureRaisesOneErrorWithItsReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString reason = failureOf([&] { platform::httpGet(QUrl(c.url), kLimit, {}, c.timeoutMs); });
-        EXPECT_NE(reason, "<no exception>");
+        const QString reason = failureOf(platform::httpGet(QUrl(c.url), kLimit, {}, c.timeoutMs));
+        EXPECT_NE(reason, "<no failure>");
         EXPECT_FALSE(reason.isEmpty());
         EXPECT_TRUE(reason.startsWith(QLatin1String(c.reasonStarts))) << reason.toStdString();
         EXPECT_FALSE(reason.contains("s3cret")) << "a password in the query never reaches a message";
+    }
+    // A caller whose failure ends its handler raises it with its own words in front.
+    try {
+        platform::httpGet(QUrl(server.base() + "/missing"), kLimit).bodyOrRaise("Service could not be reached: ");
+        ADD_FAILURE() << "no error raised";
+    } catch (const WebRequestError& e) {
+        EXPECT_STREQ(e.what(), "Service could not be reached: HTTP 404 Not Found");
+    }
+}
+
+// The redirect policy alone: from the address just asked, the status and the Location to
+// the next request or a refusal. No server needed.
+TEST(WebRequest, RedirectPolicy) {
+    using Action = platform::RedirectStep::Action;
+    const QUrl http("http://svc.example/a/b?password=s3cret");
+    const QUrl https("https://svc.example/a/b?password=s3cret");
+    const struct {
+        const char* name;
+        QUrl from;
+        bool post;
+        int redirects;
+        int status;
+        const char* location;
+        const char* phrase;
+        Action action;
+        const char* next;  // Follow: the next address; Refuse: the refusal
+        bool postAfter;
+    } cases[] = {
+        {"200 is the answer", http, false, 0, 200, "", "OK", Action::Answer, "", false},
+        {"200 with a Location is still the answer", http, true, 0, 200, "/x", "OK", Action::Answer, "", false},
+        {"an absolute path", http, false, 0, 302, "/new?k=1", "Found", Action::Follow, "http://svc.example/new?k=1",
+         false},
+        {"a relative path", http, false, 0, 301, "c", "Moved Permanently", Action::Follow, "http://svc.example/a/c",
+         false},
+        {"up from http to https", http, false, 0, 301, "https://svc.example/", "Moved Permanently", Action::Follow,
+         "https://svc.example/", false},
+        {"https to https", https, false, 0, 302, "https://other.example/x", "Found", Action::Follow,
+         "https://other.example/x", false},
+        {"down from https to http", https, false, 0, 302, "http://svc.example/", "Found", Action::Refuse,
+         "Redirect from https://svc.example/a/b to http://svc.example/ refused", false},
+        {"to a file", http, false, 0, 302, "file:///etc/passwd", "Found", Action::Refuse,
+         "Redirect from http://svc.example/a/b to file:///etc/passwd refused", false},
+        {"to an address that does not parse", http, false, 0, 302, "http://[::1", "Found", Action::Refuse,
+         "Redirect from http://svc.example/a/b to  refused", false},
+        {"to another protocol", http, false, 0, 301, "ftp://svc.example/x", "Moved Permanently", Action::Refuse,
+         "Redirect from http://svc.example/a/b to ftp://svc.example/x refused", false},
+        {"301 fetches the target of a post", http, true, 0, 301, "/done", "Moved Permanently", Action::Follow,
+         "http://svc.example/done", false},
+        {"302 fetches the target of a post", http, true, 0, 302, "/done", "Found", Action::Follow,
+         "http://svc.example/done", false},
+        {"303 fetches the target of a post", http, true, 0, 303, "/done", "See Other", Action::Follow,
+         "http://svc.example/done", false},
+        {"307 repeats the post", http, true, 0, 307, "/again", "Temporary Redirect", Action::Follow,
+         "http://svc.example/again", true},
+        {"308 repeats the post", http, true, 0, 308, "/again", "Permanent Redirect", Action::Follow,
+         "http://svc.example/again", true},
+        {"307 of a get stays a get", http, false, 0, 307, "/again", "Temporary Redirect", Action::Follow,
+         "http://svc.example/again", false},
+        {"the tenth redirect is followed", http, false, 9, 302, "/x", "Found", Action::Follow, "http://svc.example/x",
+         false},
+        {"the eleventh is not", http, false, 10, 302, "/x", "Found", Action::Refuse,
+         "More than 10 redirects from http://svc.example/a/b", false},
+        {"a redirect without a Location", http, false, 0, 302, "", "Found", Action::Refuse,
+         "HTTP 302 Found from http://svc.example/a/b", false},
+        {"300 is not followed", http, false, 0, 300, "/x", "Multiple Choices", Action::Refuse,
+         "HTTP 300 Multiple Choices from http://svc.example/a/b", false},
+        {"304 is no answer", http, false, 0, 304, "", "Not Modified", Action::Refuse,
+         "HTTP 304 Not Modified from http://svc.example/a/b", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::RedirectStep step =
+            platform::redirectStep({c.from, c.post, c.redirects}, c.status, c.location, QString::fromLatin1(c.phrase));
+        ASSERT_EQ(step.action, c.action);
+        if (c.action == Action::Follow) {
+            EXPECT_EQ(step.next.url.toString(), QString::fromLatin1(c.next));
+            EXPECT_EQ(step.next.post, c.postAfter);
+            EXPECT_EQ(step.next.redirects, c.redirects + 1);
+        } else if (c.action == Action::Refuse) {
+            EXPECT_EQ(step.refusal, QString::fromLatin1(c.next));
+        }
     }
 }
 
@@ -135,11 +216,11 @@ TEST(WebRequest, AReplyOverItsLimitIsRefusedWhileItArrives) {
         }
         return reply;
     });
-    EXPECT_EQ(platform::httpGet(QUrl(server.base() + "/exact"), 1000).size(), 1000);
+    EXPECT_EQ(bodyOf(platform::httpGet(QUrl(server.base() + "/exact"), 1000)), QByteArray(1000, 'a'));
     for (const char* path : {"/one-more", "/announced", "/streamed"}) {
         SCOPED_TRACE(path);
         const bool oneMore = QByteArray(path) == "/one-more";
-        EXPECT_EQ(failureOf([&] { platform::httpGet(QUrl(server.base() + path), oneMore ? 1000 : kLimit); }),
+        EXPECT_EQ(failureOf(platform::httpGet(QUrl(server.base() + path), oneMore ? 1000 : kLimit)),
                   "The reply from " + server.base() + path + " is larger than " +
                       (oneMore ? "1000 bytes" : "1 MB") + ", refused");
     }
@@ -159,9 +240,9 @@ TEST(WebRequest, AQuitSignalEndsTheWaitAtOnceAndNoRequestStartsAfterIt) {
         QTimer::singleShot(0, [] { platform::requestQuit(); });
         return HttpFixture::Reply{200, "", "", {}, true};
     });
-    EXPECT_EQ(failureOf([&] { platform::httpGet(QUrl(server.base() + "/silent"), kLimit); }),
+    EXPECT_EQ(failureOf(platform::httpGet(QUrl(server.base() + "/silent"), kLimit)),
               "Stopped: the program is closing");
-    EXPECT_EQ(failureOf([&] { platform::httpGet(QUrl(server.base() + "/after"), kLimit); }),
+    EXPECT_EQ(failureOf(platform::httpGet(QUrl(server.base() + "/after"), kLimit)),
               "Not sent: the program is closing");
     EXPECT_EQ(server.requests.size(), 1);
 }
@@ -170,7 +251,7 @@ TEST(WebRequest, TimersRunWhileTheHandlerWaits) {
     HttpFixture server([](const HttpFixture::Request&) { return HttpFixture::json("late"); });
     bool ticked = false;
     QTimer::singleShot(0, [&] { ticked = true; });
-    EXPECT_EQ(platform::httpGet(QUrl(server.base() + "/x"), kLimit), "late");
+    EXPECT_EQ(bodyOf(platform::httpGet(QUrl(server.base() + "/x"), kLimit)), "late");
     EXPECT_TRUE(ticked) << "the serial port's and the poll's events go on during a request";
 }
 

@@ -90,8 +90,7 @@ void FormTest::openQuietRadio(PtyPair& pty) {
     form->SerialComPortCombo->setPortText(pty.slavePath());
     form->OpenRadioPort();
     ASSERT_TRUE(form->SerComm->isOpen());
-    form->PwrUpTimer->stop();
-    form->CatPollTimer->stop();
+    stopRadioTimers();
     pty.readFor(std::chrono::milliseconds(30));
     sleeper->clear();
 }
@@ -123,7 +122,7 @@ void RadioFormTest::SetUp() {
     sleeper->clear();
 }
 
-void RadioFormTest::stopRadioTimers() {
+void FormTest::stopRadioTimers() {
     for (QTimer* t : {form->PwrUpTimer, form->CatPollTimer, form->UpdateRadioStatus_Timer}) t->stop();
 }
 

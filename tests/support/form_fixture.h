@@ -32,6 +32,9 @@ protected:
     // Opens the radio port on the pty and quiets the power-up watch and the poll, so a test
     // sees only the bytes it causes; the power-on bytes and sleeps are drained.
     void openQuietRadio(class PtyPair& pty);
+    // Stops the timers that talk to the radio by themselves (the power-up watch, the poll and
+    // the status sweep), so a slow machine cannot put their bytes into what a test checks.
+    void stopRadioTimers();
 
     QString dataDir() const { return m_home.path() + QStringLiteral("/data/VEXO"); }
     QString workDir() const { return m_work.path(); }
@@ -54,7 +57,6 @@ protected:
 class RadioFormTest : public FormTest {
 protected:
     void SetUp() override;
-    void stopRadioTimers();
     // Lays the window out for a model, then forgets what the set-up sent and slept.
     void identify(int id);
     // What the program wrote to the radio since the last call.

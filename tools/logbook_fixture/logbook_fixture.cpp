@@ -1,15 +1,13 @@
 #include "logbook_fixture.h"
 
+#include "logbook/contact_row.h"
+
 #include <QDate>
 #include <random>
 
 namespace fixture {
 
 namespace {
-
-const char* const kTitles[] = {"Date",   "Time",     "DX Call", "DX Grid",  "Mode",     "S-Mode",
-                               "Band",   "Frequency", "Sent",   "Rcvd",     "My Call",  "My Grid",
-                               "TX Pwr", "Comments", "DX Park", "Date end", "Time end"};
 
 struct BandPlan {
     const char* band;
@@ -29,10 +27,10 @@ logbook::LogTable makeLogBook(int contacts, unsigned seed) {
     auto digit = [&] { return QChar(u'0' + pick(10)); };
 
     logbook::LogTable t;
-    t.setColumnCount(17);
+    t.setColumnCount(logbook::kContactColumnCount);
     t.setRowCount(contacts + 2);
-    for (int c = 0; c < 17; ++c) {
-        t.setCell(c, 0, QString::fromLatin1(kTitles[c]));
+    for (int c = 0; c < logbook::kContactColumnCount; ++c) {
+        t.setCell(c, 0, QString::fromLatin1(logbook::kContactColumnTitles[size_t(c)]));
         t.setColumnWidth(c, 60 + 7 * c);
     }
     QDate day(2019, 1, 1);
@@ -63,7 +61,7 @@ logbook::LogTable makeLogBook(int contacts, unsigned seed) {
             grid += digit();
             grid += digit();
         }
-        const QString cells[] = {
+        const logbook::ContactRow cells = {
             date,
             time,
             call,
@@ -82,7 +80,7 @@ logbook::LogTable makeLogBook(int contacts, unsigned seed) {
             date,
             time,
         };
-        for (int c = 0; c < 17; ++c) t.setCell(c, r, cells[c]);
+        for (int c = 0; c < logbook::kContactColumnCount; ++c) t.setCell(c, r, cells[size_t(c)]);
     }
     return t;
 }
