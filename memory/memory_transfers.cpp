@@ -281,7 +281,7 @@ void TForm1::WriteMemChanButtonClick() {
             QLatin1String(ClarRxEnCkBox->isChecked() ? "1" : "0"),
             QLatin1String(ClarTxEnCkBox->isChecked() ? "1" : "0"),
             QString::number(Mem_ModeCombo->currentIndex() + 1, 16).toUpper(),
-            QLatin1String(RadioModelId == 800 ? "1" : "0"),
+            memory::editorMemoryCharacter(RadioModelId),
             QString::number(Mem_CtcssCombo->currentIndex()),
             QString::number(Mem_RptrOffsetCombo->currentIndex()),
             memory::paddedMemoryTag(Mem_UsrTagEdit->text()),

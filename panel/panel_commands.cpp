@@ -1,17 +1,11 @@
 #include "panel/panel_commands.h"
 
 #include "radio/menu_items.h"
+#include "radio/model_layout.h"
 
 QString bandSelectText(int band) { return QStringLiteral("BS%1;").arg(band, 2, 10, QLatin1Char('0')); }
 
-QString splitOffAfterBandText(int radioModelId) {
-    switch (radioModelId) {
-    case 650:
-    case 761:
-    case 800: return QStringLiteral("ST0;");
-    default: return QStringLiteral("FT2;");
-    }
-}
+QString splitOffAfterBandText(int radioModelId) { return modelLayout(radioModelId).splitOffAfterBand; }
 
 KeyTexts modeKeyTexts(ModeKey key, int currentModeIndex) {
     auto withStatus = [](const char* set) { return QStringList{QString::fromLatin1(set), QStringLiteral("IF;")}; };

@@ -11,8 +11,7 @@
 // Band select, "BS" + two-digit band number + ";".
 QString bandSelectText(int band);
 
-// Split off after a band change: the FT-891, FT-DX10 and FT-710 take "ST0;", every other
-// model (an unidentified radio too) "FT2;".
+// Split off after a band change, the model's text (ModelLayout::splitOffAfterBand).
 QString splitOffAfterBandText(int radioModelId);
 
 enum class ModeKey { Ssb, Cw, Rtty, Data, Am, Fm, AmNar, FmNar, C4fm };

@@ -119,6 +119,7 @@ ModelLayout ft891() {
     m.widthLists = WidthLists::FTx91;
     m.shWidthCodeAt = 3;
     m.strictNarrowSsbWidthCode = true;
+    m.splitOffAfterBand = QStringLiteral("ST0;");
     return m;
 }
 
@@ -149,6 +150,7 @@ ModelLayout newerRadio(const char* name, const char* tag, const char* rig) {
     // The mode reply loads the list; the SH reply's width code is the list index.
     m.widthLists = WidthLists::FTdx10;
     m.shWidthCodeAt = 3;
+    m.splitOffAfterBand = QStringLiteral("ST0;");
     return m;
 }
 

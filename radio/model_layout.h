@@ -69,6 +69,9 @@ struct ModelLayout {
     bool strictNarrowSsbWidthCode = false;
     // A narrow-band or AM mode reply shows the roofing buttons and asks "RF0;".
     bool roofingOnModeReply = false;
+    // After a band change: split off. The FT-891, FT-DX10 and FT-710 take "ST0;", every
+    // other radio (an unidentified one too) "FT2;".
+    QString splitOffAfterBand = QStringLiteral("FT2;");
 };
 
 // The row of a model number; every number that is not one of the seven radios gets the

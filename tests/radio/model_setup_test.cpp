@@ -2,6 +2,7 @@
 #include "platform/instruments.h"
 #include "memory/memory_channels.h"
 #include "panel/frequency_text.h"
+#include "panel/panel_commands.h"
 #include "radio/menu_items.h"
 #include "radio/model_layout.h"
 #include "radio/model_profiles.h"
@@ -57,24 +58,25 @@ TEST(ModelRows, RulesOfEveryModel) {
         const char* usbWidthList;  // the wide USB list: "code:" picked by the SH code, "mode:" loaded by MD
         int shWidthCodeAt;
         bool strictNarrowSsb, roofingOnMode, sidebandInMenu, memoryTags;
+        const char* splitOff;  // after a band change
     };
     const Case cases[] = {
         {310, "FA14074000;", 99'999'999, false, "ATT ON", 2, "code:FilterWide_SSB_FT950.txt", 2, false, false, false,
-         false},
+         false, "FT2;"},
         {462, "FA14074000;", 99'999'999, false, "ATT ON", 0, "mode:Filter_SSB_FTDX3000.txt", 0, false, true, false,
-         false},
+         false, "FT2;"},
         {570, "FA014074000;", 999'999'999, true, "ATT ON", 2, "code:FilterWide_SSB_FTx91.txt", 2, false, false, false,
-         true},
+         true, "FT2;"},
         {650, "FA014074000;", 999'999'999, false, "ATT ON", 2, "code:FilterWide_SSB_FTx91.txt", 3, true, false, true,
-         true},
+         true, "ST0;"},
         {670, "FA014074000;", 999'999'999, true, "ATT ON", 2, "code:FilterWide_SSB_FTx91.txt", 2, false, false, false,
-         true},
+         true, "FT2;"},
         {761, "FA014074000;", 999'999'999, true, "ATT 6dB", 3, "mode:Filter_SSB_FTDX10.txt", 3, false, true, false,
-         true},
+         true, "ST0;"},
         {800, "FA014074000;", 999'999'999, true, "ATT 6dB", 3, "mode:Filter_SSB_FTDX10.txt", 3, false, false, false,
-         true},
-        {0, "FA014074000;", 999'999'999, false, "ATT ON", 0, "", 0, false, false, false, true},
-        {999, "FA014074000;", 999'999'999, false, "ATT ON", 0, "", 0, false, false, false, true},
+         true, "ST0;"},
+        {0, "FA014074000;", 999'999'999, false, "ATT ON", 0, "", 0, false, false, false, true, "FT2;"},
+        {999, "FA014074000;", 999'999'999, false, "ATT ON", 0, "", 0, false, false, false, true, "FT2;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -95,6 +97,7 @@ TEST(ModelRows, RulesOfEveryModel) {
         EXPECT_EQ(row.roofingOnModeReply, c.roofingOnMode);
         EXPECT_EQ(keepsSidebandInMenu(c.id), c.sidebandInMenu);
         EXPECT_EQ(memory::memoryModel(c.id).hasMemoryTags, c.memoryTags);
+        EXPECT_EQ(splitOffAfterBandText(c.id), c.splitOff);
     }
     // The FT-891's sideband items, one per narrow-band mode group.
     const std::pair<ModeButton, const char*> ft891[] = {
