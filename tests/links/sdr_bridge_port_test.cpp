@@ -75,6 +75,7 @@ TEST_F(SdrBridgePort, MessagesReachTheRadioAndTheLogAndAReopenKeepsWhatWasSent) 
     useScriptedRadioPort();
     createForm();
     form->SerComm->open();
+    stopRadioTimers();  // only the bridge's texts reach the radio
     auto* radio = radioPort();
     form->DbgSdrLogCheckBox->setChecked(true);
     openSdr();
@@ -107,6 +108,7 @@ TEST_F(SdrBridgePort, AMessageHoldingControlBytesIsDroppedWithAWarning) {
     useScriptedRadioPort();
     createForm();
     form->SerComm->open();
+    stopRadioTimers();  // only the bridge's texts reach the radio
     auto* radio = radioPort();
     openSdr();
     form->SdrPollTimer->stop();
