@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/secondary_windows.h"
 #include "cat/traffic_log.h"
+#include "logbook/pota_spots_window.h"
 #include "logbook/service_api_keys.h"
 #include "platform/data_folder.h"
 #include "platform/device_watcher.h"

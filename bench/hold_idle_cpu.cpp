@@ -2,15 +2,10 @@
 // window offscreen with an open (scripted) radio port and its timers running, as the user
 // leaves it between uses. A timer left ticking after the hold shows as a higher figure.
 // Run: build/bench/hold_idle_cpu [seconds per measurement, default 10]
-#include "app/form1.h"
-#include "app/globals.h"
-#include "platform/services.h"
 #include "bench/bench_support.h"
-#include "support/scripted_port.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -63,19 +58,14 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    QTemporaryDir home;
-    benchsupport::useBenchServices(home);
     {
-        TForm1 form;
-        Form1 = &form;
-        form.FormCreate();
-        form.show();
-        form.SerComm->open();
+        benchsupport::BenchWindow window;
+        TForm1& form = window.form;
         form.HandleIdReply("0761;");
         // The scripted radio never answers, so the power-up watch would go on asking; a
         // real radio's first reply stops it.
         form.PwrUpTimer->stop();
-        auto* port = static_cast<testsupport::ScriptedSerialPort*>(form.SerComm);
+        testsupport::ScriptedSerialPort* port = &window.port();
         runLoopFor(500);  // settle after start-up
         port->written.clear();
 
@@ -94,8 +84,6 @@ int main(int argc, char** argv) {
         std::printf("idle after the hold:  %.2f %% CPU of one core, %.0f wake-ups/s (%d s)\n", after.cpuPercent,
                     after.wakeUpsPerSecond, seconds);
         std::printf("hold timer running after release: %s\n", form.UpDnTimer->isActive() ? "yes" : "no");
-        Form1 = nullptr;
     }
-    platform::resetServices();
     return 0;
 }

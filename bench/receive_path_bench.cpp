@@ -1,18 +1,13 @@
 // Replies per second through the whole receive path of the real window (offscreen): cut,
 // traffic log, EXT forward, pending events, dispatch. Run: build/bench/receive_path_bench
-#include "app/form1.h"
-#include "app/globals.h"
-#include "radio/radio_state.h"
-#include "platform/services.h"
 #include "bench/bench_support.h"
-#include "support/scripted_port.h"
+#include "radio/radio_state.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTabWidget>
-#include <QTimer>
+#include <QTemporaryDir>
 #include <iterator>
 #include <benchmark/benchmark.h>
 
@@ -29,16 +24,11 @@ const QByteArray kMix =
 int countReplies(const QByteArray& b) { return int(b.count(';')); }
 
 void receivePath(benchmark::State& state, bool logging) {
-    QTemporaryDir home;
-    benchsupport::useBenchServices(home);
-    TForm1 form;
-    Form1 = &form;
-    form.FormCreate();
-    form.show();
-    form.SerComm->open();
-    for (QTimer* t : {form.PwrUpTimer, form.CatPollTimer, form.UpdateRadioStatus_Timer}) t->stop();
+    benchsupport::BenchWindow window;
+    TForm1& form = window.form;
+    window.stopRadioTimers();
     form.DbgYaesuLogCheckBox->setChecked(logging);
-    auto* port = static_cast<testsupport::ScriptedSerialPort*>(form.SerComm);
+    testsupport::ScriptedSerialPort* port = &window.port();
     const int perRound = countReplies(kMix);
     int rounds = 0;
     for (auto _ : state) {
@@ -49,26 +39,18 @@ void receivePath(benchmark::State& state, bool logging) {
     }
     state.counters["replies/s"] =
         benchmark::Counter(double(state.iterations()) * perRound, benchmark::Counter::kIsRate);
-    Form1 = nullptr;
-    platform::resetServices();
 }
 
 // One meter reply through the whole receive path with the meters on screen: the poll asks
 // for five of them every 100 ms while transmitting.
 void BM_MeterReply_MetersShown(benchmark::State& state) {
-    QTemporaryDir home;
-    benchsupport::useBenchServices(home);
-    TForm1 form;
-    Form1 = &form;
-    form.FormCreate();
-    form.PageControl1->setCurrentWidget(form.MetersTab);
-    form.show();
-    form.SerComm->open();
-    for (QTimer* t : {form.PwrUpTimer, form.CatPollTimer, form.UpdateRadioStatus_Timer}) t->stop();
+    benchsupport::BenchWindow window([](TForm1& form) { form.PageControl1->setCurrentWidget(form.MetersTab); });
+    TForm1& form = window.form;
+    window.stopRadioTimers();
     form.HandleIdReply("0670;");
-    for (QTimer* t : {form.PwrUpTimer, form.CatPollTimer, form.UpdateRadioStatus_Timer}) t->stop();
+    window.stopRadioTimers();
     TransmitActive = true;
-    auto* port = static_cast<testsupport::ScriptedSerialPort*>(form.SerComm);
+    testsupport::ScriptedSerialPort* port = &window.port();
     // Readings that move, so every reply repaints its meter.
     const QByteArray replies[] = {"RM5120;", "RM5180;", "RM4060;", "RM4090;", "RM3100;", "RM3140;"};
     size_t i = 0;
@@ -78,8 +60,6 @@ void BM_MeterReply_MetersShown(benchmark::State& state) {
         port->written.clear();
     }
     TransmitActive = false;
-    Form1 = nullptr;
-    platform::resetServices();
 }
 BENCHMARK(BM_MeterReply_MetersShown)->Unit(benchmark::kMicrosecond);
 

@@ -50,7 +50,10 @@ const std::array<ReplyRoute, 51> ReplyRoutes = {{
     {"IF", &F::HandleIfReply},    {"OI", &F::HandleOiReply},    {"VS", &F::HandleVsReply},
     {"AC", &F::HandleAcReply},    {"BI", &F::HandleBiReply},    {"BP", &F::HandleBpReply},
     {"CO", nullptr, coRoute},     {"DA", &F::HandleDaReply},    {"EX", nullptr, exRoute},
-    {"FA", &F::HandleFaReply},    {"FB", &F::HandleFbReply},    {"FD", nullptr},
+    // The VFO handlers take the frequency digits alone, without the ";".
+    {.prefix = "FA", .handler = &F::HandleFaReply, .dropLastChar = true},
+    {.prefix = "FB", .handler = &F::HandleFbReply, .dropLastChar = true},
+    {"FD", nullptr},
     {"FN", &F::HandleFnReply},    {"FS", &F::HandleFsReply},    {"FT", &F::HandleSplitReply},
     {"GT", &F::HandleGtReply},    {"ID", &F::HandleIdReply},    {"IS", &F::HandleIsReply},
     {"KM", &F::HandleKmReply},    {"KP", &F::HandleKpReply},    {"KR", &F::HandleKrReply},
@@ -61,7 +64,13 @@ const std::array<ReplyRoute, 51> ReplyRoutes = {{
     {"PA", &F::HandlePaReply},    {"PL", &F::HandlePlReply},    {"PR", &F::HandlePrReply},
     {"PS", &F::HandlePsReply},    {"RA", &F::HandleRaReply},    {"RF", &F::Update_RoofFilter},
     {"RI", nullptr, riRoute},     {"RL", &F::HandleRlReply},    {"RM", &F::HandleRmReply},
-    {"SH", &F::HandleShReply},    {"SM", &F::HandleRmReply},    {"SQ", &F::HandleSqReply},
+    {"SH", &F::HandleShReply},
+    // The poll asks "SM0;" while receiving (cat/poll_rules.h). The radio answers "SM0nnn;":
+    // the main receiver's digit 0 and a reading 000-255, the same characters as an RM reply
+    // of meter 0, the S-meter. The RM handler reads it as that reading: the S-meter bar
+    // moves and the transmit meters rest, as for every S-meter reading while receiving.
+    {"SM", &F::HandleRmReply},
+    {"SQ", &F::HandleSqReply},
     {"ST", &F::HandleSplitReply}, {"TX", &F::HandleTxReply},    {"VX", &F::HandleVxReply},
 }};
 
@@ -73,7 +82,7 @@ ReplyAction routeReply(const QString& reply, int radioModelId) {
         if (a != QLatin1Char(r.prefix[0]) || b != QLatin1Char(r.prefix[1])) continue;
         if (r.choose) return r.choose(std::min<qsizetype>(reply.size() - 2, 70), radioModelId);
         ReplyAction action{r.handler};
-        action.dropLastChar = r.handler == &F::HandleFaReply || r.handler == &F::HandleFbReply;
+        action.dropLastChar = r.dropLastChar;
         return action;
     }
     ReplyAction unknown{&F::HandleUnknownReply};

@@ -22,6 +22,7 @@ struct ReplyRoute {
     std::string_view prefix;
     ReplyHandler handler = nullptr;  // with no chooser: nullptr means "ignored"
     ReplyAction (*choose)(qsizetype dataLength, int radioModelId) = nullptr;
+    bool dropLastChar = false;  // the handler takes the data without its last character
 };
 
 // The radio's replies by their two-letter prefix, in the order the dispatcher tries them.

@@ -4,6 +4,7 @@
 #include "cat/traffic_log.h"
 #include "platform/serial_port.h"
 #include "platform/services.h"
+#include "radio/model_layout.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,9 +12,6 @@
 #include <QTimer>
 
 namespace {
-
-// Only these radios take the date and time commands.
-bool radioTakesClock(int modelId) { return modelId == 570 || modelId == 670 || modelId == 761 || modelId == 800; }
 
 QString clockText(const char* tag, int hour, int minute, int second, int msec) {
     return QString::asprintf("%s %02d:%02d:%02d.%03d\n", tag, hour, minute, second, msec);
@@ -41,7 +39,7 @@ void TForm1::SyncPcClock(const QDateTime& utc, const QString& gpsText) {
 
 void TForm1::SyncRadioClock(const QDateTime& utc) {
     const QTime t = utc.time();
-    if (!radioTakesClock(RadioModelId) || t.minute() != 15 || t.second() != 0) return;
+    if (!modelLayout(RadioModelId).takesDateAndTime || t.minute() != 15 || t.second() != 0) return;
     const QDate d = utc.date();
     const QString date = QString::asprintf("DT0%04d%02d%02d;", d.year(), d.month(), d.day());
     SendCatCommand(date);

@@ -1,6 +1,7 @@
 #include "links/sdr_bridge.h"
 
 #include "radio/frequency_format.h"
+#include "radio/model_layout.h"
 
 #include <stdexcept>
 
@@ -34,7 +35,7 @@ QList<SdrStep> SDRuno::HandleSdrCommand(const QString& message, int radioModelId
     // Most messages go to the radio as received: a CR LF or other stray byte inside one
     // would reach the radio with it.
     if (!isPrintableCatText(message)) return {{SdrStep::SysWarning, invalid + catTextForLog(message)}};
-    m_frequencyDigits = vfoFrequencyDigits(radioModelId);
+    m_frequencyDigits = modelLayout(radioModelId).frequencyDigits;
     const QString command = message.left(2);
     const QString value = message.mid(2, 70);
     // Auto-information is what keeps the program's displays current; the SDR program only

@@ -23,8 +23,8 @@ struct AdifMode {
 };
 
 // The modes of ADIF 3.1 that may be exported, each with its submodes. The import-only modes
-// are not here: each of them is now a submode (C4FM of DIGITALVOICE, PSK31 of PSK), and is
-// written as its mode and submode.
+// are not here: ADIF 3.1 files each of them as a submode (C4FM of DIGITALVOICE, PSK31 of
+// PSK), and it is written as its mode and submode.
 constexpr AdifMode kModes[] = {
     {"AM", ""},
     {"ARDOP", ""},
@@ -151,9 +151,9 @@ private:
     int m_questionMarks = 0;
 };
 
-// MODE and SUBMODE together: the submode must belong to the mode. A mode that ADIF now
-// files as a submode (C4FM, DSTAR, PSK31: import-only as modes) is written as its mode
-// with that submode.
+// MODE and SUBMODE together: the submode must belong to the mode. A mode that ADIF files
+// as a submode (C4FM, DSTAR, PSK31: import-only as modes) is written as its mode with that
+// submode.
 void addModeAndSubmode(RecordBuilder& record, const QByteArray& modeCell, const QByteArray& subCell) {
     if (modeCell.isEmpty()) {
         if (!subCell.isEmpty()) record.leftOut();  // a submode of no mode

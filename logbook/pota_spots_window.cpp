@@ -1,5 +1,7 @@
 // The POTA spots window: the activators' spots on a countdown, filtered per column, sorted by
 // frequency; a spot the user picks tunes the radio and fills the main window's log entry.
+#include "logbook/pota_spots_window.h"
+
 #include "app/form1.h"
 #include "app/secondary_windows.h"
 #include "cat/traffic_log.h"

@@ -8,24 +8,72 @@ namespace {
 // file of unidentified radios.
 // A radio we have no table for is asked like the tagged models, and "ID;" stands in for
 // the group command it may not have.
-constexpr MemoryModel kUnknownModel = {
-    0, ChannelNumbering::Unknown, "DEFAULT_UNKNOWN.csv", MemoryRecordLayout::NineDigitsTagged, true, "ID;", "ID;"};
+constexpr MemoryModel kUnknownModel = {.modelId = 0,
+                                      .numbering = ChannelNumbering::Unknown,
+                                      .defaultFileName = "DEFAULT_UNKNOWN.csv",
+                                      .layout = MemoryRecordLayout::NineDigitsTagged,
+                                      .hasMemoryTags = true,
+                                      .groupOffCommand = "ID;",
+                                      .groupOnCommand = "ID;",
+                                      .rfGainAfterTransfer = ""};
 constexpr MemoryModel kModels[] = {
-    {310, ChannelNumbering::Numbered, "DEFAULT_UNKNOWN.csv", MemoryRecordLayout::EightDigits, false,  // FT-950
-     "EX0290;", "EX0291;"},
-    {462, ChannelNumbering::Numbered, "DEFAULT_FTDX3000.csv", MemoryRecordLayout::EightDigits, false,  // FT DX-3000
-     "EX0410;", "EX0411;"},
-    {570, ChannelNumbering::Numbered, "DEFAULT_FT991.csv", MemoryRecordLayout::NineDigitsTagged, true,  // FT-991
-     "EX0340;", "EX0341;"},
-    {650, ChannelNumbering::NumberedWithPms, "DEFAULT_FT891.csv", MemoryRecordLayout::NineDigitsTagged, true,  // FT-891
-     "EX05090;", "EX05091;"},
-    {670, ChannelNumbering::Numbered, "DEFAULT_FT991A.csv", MemoryRecordLayout::NineDigitsTagged, true,  // FT-991A
-     "EX0340;", "EX0341;"},
-    {761, ChannelNumbering::NumberedWithPms, "DEFAULT_FTDX10.csv", MemoryRecordLayout::NineDigitsTagged, true,  // FT-DX10
-     "EX0301120;", "EX0301121;"},
+    {.modelId = 310,  // FT-950
+     .numbering = ChannelNumbering::Numbered,
+     .defaultFileName = "DEFAULT_UNKNOWN.csv",
+     .layout = MemoryRecordLayout::EightDigits,
+     .hasMemoryTags = false,
+     .groupOffCommand = "EX0290;",
+     .groupOnCommand = "EX0291;",
+     .rfGainAfterTransfer = "RG0255;"},
+    {.modelId = 462,  // FT DX-3000
+     .numbering = ChannelNumbering::Numbered,
+     .defaultFileName = "DEFAULT_FTDX3000.csv",
+     .layout = MemoryRecordLayout::EightDigits,
+     .hasMemoryTags = false,
+     .groupOffCommand = "EX0410;",
+     .groupOnCommand = "EX0411;",
+     .rfGainAfterTransfer = "RG0255;"},
+    {.modelId = 570,  // FT-991
+     .numbering = ChannelNumbering::Numbered,
+     .defaultFileName = "DEFAULT_FT991.csv",
+     .layout = MemoryRecordLayout::NineDigitsTagged,
+     .hasMemoryTags = true,
+     .groupOffCommand = "EX0340;",
+     .groupOnCommand = "EX0341;",
+     .rfGainAfterTransfer = "RG0255;"},
+    {.modelId = 650,  // FT-891: its RF gain runs to 30
+     .numbering = ChannelNumbering::NumberedWithPms,
+     .defaultFileName = "DEFAULT_FT891.csv",
+     .layout = MemoryRecordLayout::NineDigitsTagged,
+     .hasMemoryTags = true,
+     .groupOffCommand = "EX05090;",
+     .groupOnCommand = "EX05091;",
+     .rfGainAfterTransfer = "RG0030;"},
+    {.modelId = 670,  // FT-991A
+     .numbering = ChannelNumbering::Numbered,
+     .defaultFileName = "DEFAULT_FT991A.csv",
+     .layout = MemoryRecordLayout::NineDigitsTagged,
+     .hasMemoryTags = true,
+     .groupOffCommand = "EX0340;",
+     .groupOnCommand = "EX0341;",
+     .rfGainAfterTransfer = "RG0255;"},
+    {.modelId = 761,  // FT-DX10
+     .numbering = ChannelNumbering::NumberedWithPms,
+     .defaultFileName = "DEFAULT_FTDX10.csv",
+     .layout = MemoryRecordLayout::NineDigitsTagged,
+     .hasMemoryTags = true,
+     .groupOffCommand = "EX0301120;",
+     .groupOnCommand = "EX0301121;",
+     .rfGainAfterTransfer = "RG0255;"},
     // The FT-710's "MR" stops after the repeater shift; its tag comes only in "MT".
-    {800, ChannelNumbering::NumberedWithPms, "DEFAULT_FT710.csv", MemoryRecordLayout::NineDigitsUntagged, true,
-     "EX0301140;", "EX0301141;"},
+    {.modelId = 800,
+     .numbering = ChannelNumbering::NumberedWithPms,
+     .defaultFileName = "DEFAULT_FT710.csv",
+     .layout = MemoryRecordLayout::NineDigitsUntagged,
+     .hasMemoryTags = true,
+     .groupOffCommand = "EX0301140;",
+     .groupOnCommand = "EX0301141;",
+     .rfGainAfterTransfer = "RG0255;"},
 };
 
 constexpr int kTagLength = 12;

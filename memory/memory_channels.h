@@ -40,9 +40,13 @@ struct MemoryModel {
     ChannelNumbering numbering;
     const char* defaultFileName;  // in the per-user data folder
     MemoryRecordLayout layout;
-    bool hasMemoryTags;           // a fetch asks "MT" for every channel
+    bool hasMemoryTags;           // a fetch asks "MT" for every channel, the status labels
+                                  // for the channel shown
     const char* groupOffCommand;  // the menu item that switches memory groups off and on
     const char* groupOnCommand;
+    // Sent when a transfer ends: a fixed RF gain per model, not what the radio had before.
+    // Empty: nothing is sent.
+    const char* rfGainAfterTransfer;
 };
 
 // The model's entry; any id without one (0, unsupported radios) gets the "unknown" entry.

@@ -9,7 +9,8 @@
 
 void TForm1::ShowMemoryChannel(const QString& field) {
     if (field.isEmpty() || field == QLatin1String("000")) return;
-    if (RadioModelId == 310 || RadioModelId == 462) {
+    if (!ModelHasMemoryTags()) {
+        // No tag to ask for: the field is the channel's number, shown as its code.
         MemChanLabel->setText(field);
         MemTagLabel->setText(QString());
         const int channel = strictIntField(field);

@@ -227,22 +227,8 @@ void TForm1::SetMemoryTransferButtonsEnabled(bool enabled) {
 }
 
 void TForm1::RestoreRfGainAfterMemTransfer() {
-    // A fixed level per model, not what the radio had before.
-    switch (RadioModelId) {
-    case 310:
-    case 462:
-    case 570:
-    case 670:
-    case 761:
-    case 800:
-        SendCatCommand(QStringLiteral("RG0255;"));
-        break;
-    case 650:
-        SendCatCommand(QStringLiteral("RG0030;"));
-        break;
-    default:
-        break;
-    }
+    const QString command = QString::fromLatin1(memory::memoryModel(RadioModelId).rfGainAfterTransfer);
+    if (!command.isEmpty()) SendCatCommand(command);
 }
 
 void TForm1::Mem_FetchRadioMemChButtonClick() {
@@ -295,7 +281,7 @@ void TForm1::WriteMemChanButtonClick() {
             QLatin1String(ClarRxEnCkBox->isChecked() ? "1" : "0"),
             QLatin1String(ClarTxEnCkBox->isChecked() ? "1" : "0"),
             QString::number(Mem_ModeCombo->currentIndex() + 1, 16).toUpper(),
-            QLatin1String(RadioModelId == 800 ? "1" : "0"),
+            memory::editorMemoryCharacter(RadioModelId),
             QString::number(Mem_CtcssCombo->currentIndex()),
             QString::number(Mem_RptrOffsetCombo->currentIndex()),
             memory::paddedMemoryTag(Mem_UsrTagEdit->text()),

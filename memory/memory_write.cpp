@@ -85,6 +85,10 @@ MemoryRowWrite buildMemoryRowWrite(int modelId, int row, QStringList cells) {
     return w;
 }
 
+QString editorMemoryCharacter(int modelId) {
+    return memoryModel(modelId).layout == MemoryRecordLayout::NineDigitsUntagged ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 bool isMemoryChannelCode(const QString& s) {
     if (s.size() != 3) return false;
     for (QChar c : s)

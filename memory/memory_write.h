@@ -35,6 +35,11 @@ struct MemoryRowWrite {
 // of writing a row to the radio goes through here.
 MemoryRowWrite buildMemoryRowWrite(int modelId, int row, QStringList cells);
 
+// The memory character the channel editor puts into column 6: the one the model's write
+// sends whatever the cell holds ("1" on the FT-710's layout, "0" on the 8-digit one), and
+// "0" where the write sends the cell itself.
+QString editorMemoryCharacter(int modelId);
+
 // Three ASCII letters or digits, the shape of every channel code a radio names.
 bool isMemoryChannelCode(const QString& s);
 

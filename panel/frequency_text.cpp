@@ -52,9 +52,7 @@ std::optional<double> readWholeNumber(const QString& text) {
     return r.value;
 }
 
-int frequencyDigits(int radioModelId) { return radioModelId == 310 || radioModelId == 462 ? 8 : 9; }
-
-int largestFieldHertz(int radioModelId) { return frequencyDigits(radioModelId) == 8 ? 99'999'999 : 999'999'999; }
+int largestFieldHertz(int radioModelId) { return modelLayout(radioModelId).frequencyDigits == 8 ? 99'999'999 : 999'999'999; }
 
 std::optional<int> megahertzToHertz(double megahertz, int largestHertz) {
     const double hertz = megahertz * 1000000.001;
@@ -64,7 +62,7 @@ std::optional<int> megahertzToHertz(double megahertz, int largestHertz) {
 }
 
 QString vfoAFrequencyCommand(int hertz, int radioModelId) {
-    return QStringLiteral("FA%1;").arg(hertz, frequencyDigits(radioModelId), 10, QLatin1Char('0'));
+    return QStringLiteral("FA%1;").arg(hertz, modelLayout(radioModelId).frequencyDigits, 10, QLatin1Char('0'));
 }
 
 namespace {

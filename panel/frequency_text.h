@@ -17,10 +17,7 @@ double TextToDouble(const QString& text);
 // reads it; nothing for "", ".", "14.07.4", "7 MHz" and the like.
 std::optional<double> readWholeNumber(const QString& text);
 
-// Width of the frequency field of FA and its kin: 8 digits on the FT-950 and FT DX-3000,
-// 9 on every other model (an unidentified radio included).
-int frequencyDigits(int radioModelId);
-// The largest frequency in hertz the model's field can carry.
+// The largest frequency in hertz the model's field (ModelLayout::frequencyDigits) can carry.
 int largestFieldHertz(int radioModelId);
 
 // Hertz of a megahertz value. The factor's extra 0.001 keeps values such as 14.074, whose

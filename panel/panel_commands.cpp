@@ -1,15 +1,11 @@
 #include "panel/panel_commands.h"
 
+#include "radio/menu_items.h"
+#include "radio/model_layout.h"
+
 QString bandSelectText(int band) { return QStringLiteral("BS%1;").arg(band, 2, 10, QLatin1Char('0')); }
 
-QString splitOffAfterBandText(int radioModelId) {
-    switch (radioModelId) {
-    case 650:
-    case 761:
-    case 800: return QStringLiteral("ST0;");
-    default: return QStringLiteral("FT2;");
-    }
-}
+QString splitOffAfterBandText(int radioModelId) { return modelLayout(radioModelId).splitOffAfterBand; }
 
 KeyTexts modeKeyTexts(ModeKey key, int currentModeIndex) {
     auto withStatus = [](const char* set) { return QStringList{QString::fromLatin1(set), QStringLiteral("IF;")}; };
@@ -30,25 +26,8 @@ KeyTexts modeKeyTexts(ModeKey key, int currentModeIndex) {
     return {};
 }
 
-namespace {
-
-struct Ft891SidebandItem {
-    ModeButton group;
-    const char* item;  // menu item holding the group's sideband
-    bool hasAuto;      // RTTY and DATA have no automatic choice
-};
-
-constexpr Ft891SidebandItem kFt891SidebandItems[] = {
-    {ModeButton::Ssb, "1107", true},
-    {ModeButton::Cw, "0707", true},
-    {ModeButton::Rtty, "1011", false},
-    {ModeButton::Data, "0812", false},
-};
-
-}  // namespace
-
 KeyTexts sidebandKeyTexts(SidebandKey key, int radioModelId, ModeButton lit) {
-    if (radioModelId != 650) {
+    if (!keepsSidebandInMenu(radioModelId)) {
         switch (key) {
         case SidebandKey::Lsb: return {{QStringLiteral("MD01;")}, {}};
         case SidebandKey::Usb: return {{QStringLiteral("MD02;")}, {}};
@@ -59,16 +38,13 @@ KeyTexts sidebandKeyTexts(SidebandKey key, int radioModelId, ModeButton lit) {
     KeyTexts out;
     if (key == SidebandKey::Lsb) out.sdr = QStringLiteral("MD1;");
     if (key == SidebandKey::Usb) out.sdr = QStringLiteral("MD2;");
-    for (const Ft891SidebandItem& g : kFt891SidebandItems) {
-        if (g.group != lit) continue;
-        if (key == SidebandKey::Auto && !g.hasAuto) break;
-        const QString item = QString::fromLatin1(g.item);
-        const char value = key == SidebandKey::Lsb ? '1' : key == SidebandKey::Usb ? '0' : '2';
-        QString text = QStringLiteral("EX") + item + QLatin1Char(value) + QStringLiteral(";EX") + item + QLatin1Char(';');
-        // USB and AUTO also ask for the mode back; LSB does not.
-        if (key != SidebandKey::Lsb) text += QStringLiteral("MD0;");
-        out.radio << text;
-        break;
-    }
+    const SidebandItem* g = sidebandItem(radioModelId, lit);
+    if (!g || (key == SidebandKey::Auto && !g->hasAuto)) return out;
+    const QString item = g->number.toString();
+    const char value = key == SidebandKey::Lsb ? '1' : key == SidebandKey::Usb ? '0' : '2';
+    QString text = QStringLiteral("EX") + item + QLatin1Char(value) + QStringLiteral(";EX") + item + QLatin1Char(';');
+    // USB and AUTO also ask for the mode back; LSB does not.
+    if (key != SidebandKey::Lsb) text += QStringLiteral("MD0;");
+    out.radio << text;
     return out;
 }

@@ -11,8 +11,7 @@
 // Band select, "BS" + two-digit band number + ";".
 QString bandSelectText(int band);
 
-// Split off after a band change: the FT-891, FT-DX10 and FT-710 take "ST0;", every other
-// model (an unidentified radio too) "FT2;".
+// Split off after a band change, the model's text (ModelLayout::splitOffAfterBand).
 QString splitOffAfterBandText(int radioModelId);
 
 enum class ModeKey { Ssb, Cw, Rtty, Data, Am, Fm, AmNar, FmNar, C4fm };
@@ -28,7 +27,7 @@ KeyTexts modeKeyTexts(ModeKey key, int currentModeIndex);
 
 enum class SidebandKey { Lsb, Usb, Auto };
 
-// The FT-891 keeps a sideband per mode group in its menu; the key sets the item of the
-// group lit on the mode keys (`lit`: the first green of SSB, CW, RTTY and DATA, None when
-// none is). The other models simply switch between LSB and USB.
+// A model that keeps a sideband per mode group in its menu (the FT-891, radio/menu_items.h):
+// the key sets the item of the group lit on the mode keys (`lit`: the first green of SSB,
+// CW, RTTY and DATA, None when none is). The other models simply switch between LSB and USB.
 KeyTexts sidebandKeyTexts(SidebandKey key, int radioModelId, ModeButton lit);

@@ -40,5 +40,3 @@ bool looksLikeEightDigitLayout(const QString& data) { return data.size() == 25; 
 QString sdrFrequencyText(const QString& nineDigits) {
     return QStringLiteral("FA00") + nineDigits.left(8) + QStringLiteral("0;");
 }
-
-int vfoFrequencyDigits(int radioModelId) { return radioModelId == 310 || radioModelId == 462 ? 8 : 9; }

@@ -22,7 +22,7 @@ struct StatusFields {
     QString mode;       // one mode character
     QString source;     // one frequency-source digit
 };
-// eightDigitLayout: the FT-950 and FT DX-3000 send 8-digit frequencies.
+// eightDigitLayout: the model's frequency field has 8 digits (ModelLayout::frequencyDigits).
 StatusFields cutStatusReply(const QString& data, bool eightDigitLayout);
 // Which layout a reply has when the model is not known yet: by its length (the 9-digit
 // layout's data is 26 characters with its ";", the 8-digit one's 25).
@@ -30,7 +30,3 @@ bool looksLikeEightDigitLayout(const QString& data);
 
 // The frequency the SDR program gets: 11 digits in Hz with the 1 Hz digit 0, "FA...;".
 QString sdrFrequencyText(const QString& nineDigits);
-
-// How many digits the radio's frequency commands and replies carry: 8 on the FT-950 and
-// FT DX-3000, 9 on the others.
-int vfoFrequencyDigits(int radioModelId);

@@ -1,6 +1,7 @@
 // Transmit, power and on/off function states as the radio reports them.
 #include "app/form1.h"
 #include "app/globals.h"
+#include "radio/model_layout.h"
 #include "radio/radio_state.h"
 #include "radio/reply_fields.h"
 
@@ -186,9 +187,7 @@ void TForm1::HandleRaReply(const QString& data) {
     case 0: AttButton->setColor(colors::Gray); AttButton->setText(QStringLiteral("ATT OFF")); break;
     case 1:
         AttButton->setColor(colors::Green);
-        // The newer radios have a 6 dB first step; the others just "on".
-        AttButton->setText(RadioModelId == 761 || RadioModelId == 800 ? QStringLiteral("ATT 6dB")
-                                                                       : QStringLiteral("ATT ON"));
+        AttButton->setText(modelLayout(RadioModelId).attenuatorFirstStep);
         break;
     case 2: AttButton->setColor(colors::Magenta); AttButton->setText(QStringLiteral("ATT 12dB")); break;
     case 3: AttButton->setColor(colors::Red); AttButton->setText(QStringLiteral("ATT 18dB")); break;

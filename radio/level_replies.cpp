@@ -1,6 +1,7 @@
 // Levels, keyer, dial lock, notch, contour and display dimmer as the radio reports them.
 #include "app/form1.h"
 #include "app/globals.h"
+#include "radio/model_layout.h"
 #include "radio/radio_state.h"
 #include "radio/reply_fields.h"
 
@@ -45,18 +46,8 @@ void TForm1::HandleKpReply(const QString& data) {
 }
 
 void TForm1::HandleIsReply(const QString& data) {
-    QString field;
-    switch (RadioModelId) {
-    // The FT-891 answers in the form the IF-shift command writes to it: one character
-    // before the sign, like the FT-950 and FT-991.
-    case 310:
-    case 570:
-    case 650:
-    case 670: field = replyField(data, 2, 5); break;
-    case 761:
-    case 800: field = replyField(data, 3, 5); break;
-    default: field = QStringLiteral("0"); break;
-    }
+    const int at = modelLayout(RadioModelId).ifShiftAt;
+    const QString field = at ? replyField(data, at, 5) : QStringLiteral("0");
     const int hz = strictIntField(field);
     IfShiftSlider->setValue(hz / 20);  // 20 Hz steps, truncated toward zero
     IfShiftEdit->setText(QString::number(hz));

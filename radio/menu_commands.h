@@ -5,30 +5,10 @@
 #include <array>
 #include <optional>
 
-// What the window writes into the radios' menus (EX) from its controls. The write side
-// has its own table: a few items are read but never written (the FT DX-3000's contour)
-// or written but never read (the FT-950's data output level).
-
-// One model's writable menu items. An empty item: the model has no such item to write.
-struct MenuCommandItems {
-    int radioModelId = 0;
-    int itemWidth = 3;        // digits of the model's item numbers
-    int micEqFirstItem = 0;   // EQ1 frequency of the processor-off set; 0: no equaliser
-    QStringView tunerSelect{};
-    int tunerHideIndex = -1;  // the choice that hides the tuner key
-    // The FT-891 writes its ATAS switch together with the tuner choice: on for the ATAS
-    // entry, off for every other.
-    QStringView atas{};
-    int atasTunerIndex = -1;
-    QStringView contourLevel{}, contourWidth{};
-    QStringView dataOut{};
-    QStringView txTimeOut{};
-    QStringView txBpfSsb{}, txBpfAm{}, txBpfData{};
-};
-
-// nullptr for a model without menu writes (0 and unsupported).
-const MenuCommandItems* menuCommandItems(int radioModelId);
-const std::array<MenuCommandItems, 7>& allMenuCommandItems();
+// What the window writes into the radios' menus (EX) from its controls. The item numbers,
+// and which of them are written, are the menu table's (radio/menu_items.h): a few items are
+// read but never written (the FT DX-3000's contour) or written but never read (the FT-950's
+// data output level).
 
 // The 18 equaliser boxes in order: EQ1 frequency, level, width, EQ2 ..., then the
 // processor-on set likewise.

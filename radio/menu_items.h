@@ -1,12 +1,15 @@
 #pragma once
 
+#include "radio/mode_table.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <array>
 #include <optional>
 
-// The radios' menu (EX) items: which item number means which setting on which model. The
+// The radios' menu (EX) items: which item number means which setting on which model, and
+// whether the program reads the radio's reply to it, writes it from a control, or both. The
 // same setting has a different number on every model, and the three families number their
 // menus differently (three digits, four digits, or menu, sub-menu and item of two each).
 
@@ -48,9 +51,11 @@ enum class MicEqItemRead {
     TolerantSkipInvalid,   // ParseIntField of item and value: either invalid, the reply is ignored
 };
 
+// The equaliser's 18 items are read and written; the two 19-item sub-menus also hold the
+// AMC release time as their item 01.
 struct MicEqItems {
     MicEqNumbering numbering = MicEqNumbering::None;
-    int firstMenu = 0;     // MenuRange: the menu number of equaliser item 2
+    int firstItem = 0;     // the item number of equaliser item 2 (EQ1 frequency); the rest follow it
     QStringView subMenu{};  // SubMenuItem: the leading digits of the item number
     int itemOffset = 0;    // SubMenuItem: equaliser item = item field + offset
     MicEqItemRead itemRead = MicEqItemRead::Tolerant;
@@ -64,18 +69,42 @@ enum class MenuLogLine {
     MenuPath,       // RADIO warning "| asMenu: .. | asSubMenu: .. | asMenuItem: .. | asResponse: .."
 };
 
-// One model's menu items. An empty item number: the model reports no such item.
+// What the program does with a model's menu item.
+enum class MenuUse {
+    ReadAndWritten,  // its reply sets a control, and the control writes it (radio/menu_commands.h)
+    ReadOnly,        // its reply is shown; nothing writes it from this table
+    WrittenOnly,     // a control writes it; a reply to it is not read
+};
+
+struct MenuItem {
+    QStringView number{};  // empty: the model has no such item
+    MenuUse use = MenuUse::ReadAndWritten;
+    bool isRead() const { return !number.isEmpty() && use != MenuUse::WrittenOnly; }
+    bool isWritten() const { return !number.isEmpty() && use != MenuUse::ReadOnly; }
+};
+
+// FT-891: the menu item that keeps one mode group's sideband. Its reply lights the sideband
+// keys, the keys write it, and a mode reply of the group asks for it.
+struct SidebandItem {
+    ModeButton group = ModeButton::None;
+    QStringView number{};
+    bool hasAuto = false;  // RTTY and DATA have no automatic choice
+};
+
+// One model's menu items.
 struct MenuItemMap {
     int radioModelId = 0;
     MenuLayout layout = MenuLayout::ThreeDigit;
-    std::array<QStringView, 4> sideband{};  // FT-891: the CW, RTTY, SSB and DATA sideband items
-    QStringView contourLevel{}, contourWidth{};
-    QStringView tunerSelect{};
-    QStringView atas{};
-    QStringView dataOut{};
-    QStringView keyerType{}, keyerPolarity{};
-    QStringView txTimeOut{};
-    QStringView txBpfSsb{}, txBpfAm{}, txBpfData{};
+    std::array<SidebandItem, 4> sideband{};  // empty numbers: the model keeps no sideband in its menu
+    MenuItem contourLevel{}, contourWidth{};
+    MenuItem tunerSelect{};
+    // The FT-891 writes its ATAS switch together with the tuner choice: on for the ATAS
+    // entry, off for every other.
+    MenuItem atas{};
+    MenuItem dataOut{};
+    MenuItem keyerType{}, keyerPolarity{};
+    MenuItem txTimeOut{};
+    MenuItem txBpfSsb{}, txBpfAm{}, txBpfData{};
     MicEqItems micEq{};
     // The FT-991, FT-991A and FT DX-3000 report no ATAS state in their menus: every menu
     // reply hides the ATAS status.
@@ -85,9 +114,11 @@ struct MenuItemMap {
     MenuLogLine logLine = MenuLogLine::None;
     // The tuner choice that means ATAS, whose tune and tuner buttons are hidden.
     std::optional<int> atasTunerIndex{};
+    // The tuner choice whose writing hides the tuner key; -1: none.
+    int tunerKeyHiddenBy = -1;
 };
 
-// The map of a model; nullptr for a model without menu replies (0 and unsupported).
+// The map of a model; nullptr for a model without menu items (0 and unsupported).
 const MenuItemMap* menuItemMap(int radioModelId);
 
 // The seven models' maps, for checks over all of them.
@@ -111,6 +142,12 @@ int menuKeyWidth(MenuLayout layout);
 // integer, needed only by the MenuRange equaliser. A key shorter than the layout's width
 // matches nothing.
 MenuSetting menuSettingOf(const MenuItemMap& map, const QString& key, std::optional<int> menuNumber);
+
+// The model's item that keeps the sideband of a mode group; nullptr where the model keeps
+// no sideband in its menu, or none for that group.
+const SidebandItem* sidebandItem(int radioModelId, ModeButton group);
+// Whether the model keeps its sidebands in menu items (the FT-891).
+bool keepsSidebandInMenu(int radioModelId);
 
 // MenuRange: the equaliser item of a menu number in range (2..19).
 int micEqItemOfMenuNumber(const MicEqItems& eq, int menuNumber);

@@ -1,7 +1,9 @@
 // The radio's mode, IF width and roofing filter on the front panel.
 #include "app/form1.h"
 #include "app/globals.h"
+#include "radio/menu_items.h"
 #include "radio/mode_table.h"
+#include "radio/model_layout.h"
 #include "radio/radio_state.h"
 #include "radio/reply_fields.h"
 #include "cat/traffic_log.h"
@@ -68,7 +70,8 @@ void TForm1::HandleMdReply(const QString& data) {
     ResetModeButtons();
     for (platform::ToggleButton* b : {SSB_LsbButton, SSB_UsbButton, SSB_AutoButton}) b->setColor(colors::Gray);
     UpdateModeIndex(data);
-    const bool dx = RadioModelId == 462 || RadioModelId == 761 || RadioModelId == 800;
+    const ModelLayout model = modelLayout(RadioModelId);
+    const bool dx = widthListsFollowMode(model.widthLists);
     if (dx) LoadDxWidthLists();
 
     const ModeInfo mode = modeInfo(m.isEmpty() ? QChar() : m[0]);
@@ -85,13 +88,13 @@ void TForm1::HandleMdReply(const QString& data) {
     }
     if (button) button->setColor(mode.secondLevel ? colors::Magenta : colors::Green);
 
-    const bool roofing = RadioModelId == 761 || RadioModelId == 462;
+    const bool roofing = model.roofingOnModeReply;
     auto roofButtons = {Roof12khzButton, Roof3khzButton, Roof500hzButton};
     switch (mode.group) {
     case ModeGroup::NarrowBand:
-        if (RadioModelId == 650) {
-            // The FT-891 keeps the sideband per mode in its menu; the reply lights it.
-            SendCatCommand(mode.ft891SidebandQuery);
+        if (const SidebandItem* item = sidebandItem(RadioModelId, mode.button)) {
+            // The radio keeps the sideband per mode in its menu; the reply lights it.
+            SendCatCommand(QStringLiteral("EX") + item->number.toString() + QLatin1Char(';'));
         } else {
             const bool usb = mode.sideband == Sideband::Usb;
             SSB_UsbButton->setColor(usb ? colors::Green : colors::Gray);
@@ -123,9 +126,11 @@ void TForm1::HandleMdReply(const QString& data) {
 }
 
 void TForm1::HandleShReply(const QString& data) {
-    if (RadioModelId == 761 || RadioModelId == 800) {
+    const ModelLayout model = modelLayout(RadioModelId);
+    if (widthListsFollowMode(model.widthLists)) {
+        if (!model.shWidthCodeAt) return;
         // These radios' width code is the list index itself.
-        const int code = ParseIntField(replyField(data, 3, 2));
+        const int code = ParseIntField(replyField(data, model.shWidthCodeAt, 2));
         if (code == InvalidIntField) return;
         BW_Combo->setCurrentIndex(code < BW_Combo->count() ? code : -1);
         CwBwCombo->setCurrentIndex(code < CwBwCombo->count() ? code : -1);
@@ -157,15 +162,16 @@ void TForm1::loadWidthList(const WidthList& list, int index) {
     m_widthList = list;
 }
 
-// On the radios whose SH reply loads the list, a mode reply alone used to leave the last
-// mode's list on screen: a pick from it then sent that list's code, which in the new mode
-// names another width. The new mode's list comes in at once, with no entry chosen until the
-// radio reports its width; a mode without a list (AM, FM) empties the boxes. The IF, OI
-// and MR replies pass their mode through here in the middle of their work, so a list that
-// cannot be read is a warning that leaves the boxes empty, not an error that stops them.
+// On the radios whose SH reply loads the list, the mode reply loads the new mode's list at
+// once, with no entry chosen until the radio reports its width: the last mode's list left on
+// screen would let a pick send that list's code, which in the new mode names another width.
+// A mode without a list (AM, FM) empties the boxes. The IF, OI and MR replies pass their
+// mode through here in the middle of their work, so a list that cannot be read is a warning
+// that leaves the boxes empty, not an error that stops them.
 void TForm1::followModeWidthList() {
-    if (!codedWidthLists(RadioModelId)) return;
-    const std::optional<WidthList> list = codedWidthList(RadioModelId, CurrentModeIndex, NarrowFilterOn);
+    const WidthLists lists = modelLayout(RadioModelId).widthLists;
+    if (!codedWidthLists(lists)) return;
+    const std::optional<WidthList> list = codedWidthList(lists, CurrentModeIndex, NarrowFilterOn);
     if (list == m_widthList) return;  // the same list keeps its selection
     if (!list) {
         emptyWidthBoxes();
@@ -181,50 +187,39 @@ void TForm1::followModeWidthList() {
 
 namespace {
 
-// The width code of an SH reply on the radios that share the FTx91 lists; nothing for the
-// others. The FT-891 puts it one place later.
-std::optional<int> ftx91WidthCode(TForm1& form, const QString& data, bool strict) {
-    switch (RadioModelId) {
-    case 310:
-    case 570:
-    case 670: return form.ParseIntField(replyField(data, 2, 2));
-    case 650: return strict ? strictIntField(replyField(data, 3, 2)) : form.ParseIntField(replyField(data, 3, 2));
-    default: return std::nullopt;
-    }
+// The list and entry an SH reply picks on the radios whose width code picks from the coded
+// lists; nothing for the others. The narrow SSB code goes through the strict conversion
+// where the model asks for it.
+std::optional<std::pair<WidthList, int>> codedWidthPick(TForm1& form, const QString& data, int modeIndex, bool narrowOn) {
+    const ModelLayout model = modelLayout(RadioModelId);
+    const std::optional<WidthList> list = codedWidthList(model.widthLists, modeIndex, narrowOn);
+    if (!list || !model.shWidthCodeAt) return std::nullopt;
+    const QString field = replyField(data, model.shWidthCodeAt, 2);
+    const bool strict = narrowOn && isSsbMode(modeIndex) && model.strictNarrowSsbWidthCode;
+    const int code = strict ? strictIntField(field) : form.ParseIntField(field);
+    return std::pair{*list, code - list->firstCode};
 }
 
 }  // namespace
 
 void TForm1::LoadNarrowSsbWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, true)) {
-        const WidthList list = *codedWidthList(RadioModelId, 1, true);
-        loadWidthList(list, *code - list.firstCode);
-    }
+    if (const auto pick = codedWidthPick(*this, data, 1, true)) loadWidthList(pick->first, pick->second);
 }
 
 void TForm1::LoadWideSsbWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, false)) {
-        const WidthList list = *codedWidthList(RadioModelId, 1, false);
-        loadWidthList(list, *code - list.firstCode);
-    }
+    if (const auto pick = codedWidthPick(*this, data, 1, false)) loadWidthList(pick->first, pick->second);
 }
 
 void TForm1::LoadNarrowCwDataWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, false)) {
-        const WidthList list = *codedWidthList(RadioModelId, 3, true);
-        loadWidthList(list, *code - list.firstCode);
-    }
+    if (const auto pick = codedWidthPick(*this, data, 3, true)) loadWidthList(pick->first, pick->second);
 }
 
 void TForm1::LoadWideCwDataWidths(const QString& data) {
-    if (const auto code = ftx91WidthCode(*this, data, false)) {
-        const WidthList list = *codedWidthList(RadioModelId, 3, false);
-        loadWidthList(list, *code - list.firstCode);
-    }
+    if (const auto pick = codedWidthPick(*this, data, 3, false)) loadWidthList(pick->first, pick->second);
 }
 
 void TForm1::LoadDxWidthLists() {
-    const DxWidthList dx = dxWidthList(RadioModelId, CurrentModeIndex);
+    const DxWidthList dx = dxWidthList(modelLayout(RadioModelId).widthLists, CurrentModeIndex);
     if (dx.kind == WidthListKind) return;
     if (dx.kind == 0) {
         m_widthList.reset();

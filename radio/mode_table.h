@@ -13,8 +13,6 @@ struct ModeInfo {
     ModeButton button = ModeButton::None;
     bool secondLevel = false;  // AM-N and FM-N light AM and FM in magenta
     Sideband sideband = Sideband::None;
-    // The FT-891 keeps its sideband in a menu item per mode; asked for instead.
-    QString ft891SidebandQuery;
     ModeGroup group = ModeGroup::None;
 };
 
@@ -34,28 +32,36 @@ struct WidthList {
     bool operator==(const WidthList&) const = default;
 };
 
-// The DX width list for a model and mode: kind 1 SSB, 2 CW/RTTY/DATA, 0 none. The FT DX-3000's
-// lists count from the codes its width command adds (9 in SSB, 10 in the other modes); the
-// FT-DX10's and FT-710's from code 0.
+// The width-list families. The FT-950, FT-991, FT-991A and FT-891 pick list and entry by the
+// SH reply's width code (the FT-950 with two lists of its own); the FT DX-3000, FT-DX10 and
+// FT-710 load the mode's list on each mode reply.
+enum class WidthLists { None, FTx91, FT950, FTdx3000, FTdx10 };
+
+// The families whose mode reply loads the width list.
+bool widthListsFollowMode(WidthLists lists);
+
+// The mode's list of such a family: kind 1 SSB, 2 CW/RTTY/DATA, 0 none (or a family whose
+// list does not follow the mode). The FT DX-3000's lists count from the codes its width
+// command adds (9 in SSB, 10 in the other modes); the FT-DX10's and FT-710's from code 0.
 struct DxWidthList {
     int kind = 0;
     WidthList list;
 };
-DxWidthList dxWidthList(int radioModelId, int modeIndex);
+DxWidthList dxWidthList(WidthLists lists, int modeIndex);
 
-// The four width lists of the radios whose SH reply picks an entry by its width code (list
-// index = code - 1 in the narrow lists, code - 9 in the wide SSB list, code - 10 in the
-// wide CW/RTTY/DATA list). The FT-950's SH tables differ from the FT-991's and FT-891's in
-// the wide SSB and narrow CW/DATA widths, so it has those two lists of its own.
+// The four width lists of the families whose SH reply picks an entry by its width code
+// (list index = code - 1 in the narrow lists, code - 9 in the wide SSB list, code - 10 in
+// the wide CW/RTTY/DATA list). The FT-950's SH tables differ from the FT-991's and FT-891's
+// in the wide SSB and narrow CW/DATA widths, so it has those two lists of its own.
 struct CodedWidthLists {
     const char* narrowSsb;
     const char* wideSsb;
     const char* narrowCwData;
     const char* wideCwData;
 };
-// nullptr for the radios that do not select their width list this way.
-const CodedWidthLists* codedWidthLists(int radioModelId);
+// nullptr for the families that do not select their width list this way.
+const CodedWidthLists* codedWidthLists(WidthLists lists);
 
-// The list of those radios for a mode and the narrow filter's state; nothing for another
-// radio, or for a mode without a width list (AM, FM, no mode).
-std::optional<WidthList> codedWidthList(int radioModelId, int modeIndex, bool narrowOn);
+// The list of such a family for a mode and the narrow filter's state; nothing for another
+// family, or for a mode without a width list (AM, FM, no mode).
+std::optional<WidthList> codedWidthList(WidthLists lists, int modeIndex, bool narrowOn);

@@ -28,6 +28,10 @@ ModelLayout ft950() {
     m.led = hiddenMax(15);
     m.brightLeds = false;
     m.queriesBeforeProfile = {"EX110;"};
+    m.frequencyDigits = 8;
+    m.ifShiftAt = 2;
+    m.widthLists = WidthLists::FT950;
+    m.shWidthCodeAt = 2;
     return m;
 }
 
@@ -50,6 +54,10 @@ ModelLayout ftdx3000() {
     m.brightLeds = false;
     m.queriesBeforeProfile = {"EX104;"};
     m.hasProfile = true;
+    m.frequencyDigits = 8;
+    // Its IS reply is not read; its SH reply changes nothing (its lists follow the mode).
+    m.widthLists = WidthLists::FTdx3000;
+    m.roofingOnModeReply = true;
     return m;
 }
 
@@ -77,6 +85,10 @@ ModelLayout ft991Family(const char* name, const char* tag, const char* rig, QStr
     m.brightLeds = true;
     m.queriesBeforeProfile = std::move(before);
     m.hasProfile = true;
+    m.takesDateAndTime = true;
+    m.ifShiftAt = 2;
+    m.widthLists = WidthLists::FTx91;
+    m.shWidthCodeAt = 2;
     return m;
 }
 
@@ -102,6 +114,12 @@ ModelLayout ft891() {
     m.queriesBeforeProfile = {"EX1615;", "EX1109;"};
     m.queriesAfterProfile = {"EX1615;", "EX0512;", "EX0811;"};
     m.hasProfile = true;
+    // It answers IS in the form the IF-shift command writes: one character before the sign.
+    m.ifShiftAt = 2;
+    m.widthLists = WidthLists::FTx91;
+    m.shWidthCodeAt = 3;
+    m.strictNarrowSsbWidthCode = true;
+    m.splitOffAfterBand = QStringLiteral("ST0;");
     return m;
 }
 
@@ -126,43 +144,57 @@ ModelLayout newerRadio(const char* name, const char* tag, const char* rig) {
     m.led = shownMax(20);
     m.brightLeds = false;
     m.hasProfile = true;
+    m.takesDateAndTime = true;
+    m.attenuatorFirstStep = QStringLiteral("ATT 6dB");
+    m.ifShiftAt = 3;
+    // The mode reply loads the list; the SH reply's width code is the list index.
+    m.widthLists = WidthLists::FTdx10;
+    m.shWidthCodeAt = 3;
+    m.splitOffAfterBand = QStringLiteral("ST0;");
+    return m;
+}
+
+ModelLayout ft991() {
+    ModelLayout m = ft991Family("FT-991", "  [FT-991]", "FT-991", {"FT;", "EX143;", "EX073;", "EX143;", "EX112;"});
+    m.band60m = false;  // the FT-991 has no 60 m key; the FT-991A has
+    return m;
+}
+
+ModelLayout ft991a() {
+    return ft991Family("FT-991A", "  [FT-991a]", "FT-991a", {"FT;", "EX141;", "EX073;", "EX141;", "EX110;"});
+}
+
+ModelLayout ftdx10() {
+    ModelLayout m = newerRadio("FT-DX10", "  [FT-DX10]", "FT-dx10");
+    m.holdButton = true;
+    m.roofingButtons = true;
+    m.tunerList = TunerList::FTdx10;
+    m.queriesBeforeProfile = {"EX030105;", "EX010112;", "EX010212;", "EX010414;"};
+    m.queriesAfterProfile = {"RF0;"};
+    m.roofingOnModeReply = true;
+    return m;
+}
+
+ModelLayout ft710() {
+    ModelLayout m = newerRadio("FT-710", "  [FT-710]", "FT-710");
+    m.tunerList = TunerList::FT710;
+    m.queriesBeforeProfile = {"EX010113;", "EX010213;", "EX010413;"};
     return m;
 }
 
 }  // namespace
 
 ModelLayout modelLayout(int radioModelId) {
-    switch (radioModelId) {
-    case 310: return ft950();
-    case 462: return ftdx3000();
-    case 570: {
-        ModelLayout m = ft991Family("FT-991", "  [FT-991]", "FT-991", {"FT;", "EX143;", "EX073;", "EX143;", "EX112;"});
-        m.band60m = false;  // the FT-991 has no 60 m key; the FT-991A has
-        return m;
-    }
-    case 650: return ft891();
-    case 670: return ft991Family("FT-991A", "  [FT-991a]", "FT-991a", {"FT;", "EX141;", "EX073;", "EX141;", "EX110;"});
-    case 761: {
-        ModelLayout m = newerRadio("FT-DX10", "  [FT-DX10]", "FT-dx10");
-        m.holdButton = true;
-        m.roofingButtons = true;
-        m.tunerList = TunerList::FTdx10;
-        m.queriesBeforeProfile = {"EX030105;", "EX010112;", "EX010212;", "EX010414;"};
-        m.queriesAfterProfile = {"RF0;"};
-        return m;
-    }
-    case 800: {
-        ModelLayout m = newerRadio("FT-710", "  [FT-710]", "FT-710");
-        m.tunerList = TunerList::FT710;
-        m.queriesBeforeProfile = {"EX010113;", "EX010213;", "EX010413;"};
-        return m;
-    }
-    default: {
-        ModelLayout m;
-        m.captionTag = QStringLiteral("  [unsupported ID: %1]").arg(radioModelId);
-        return m;
-    }
-    }
+    // Built once: reply handlers read the row for every reply.
+    static const std::pair<int, ModelLayout> rows[] = {
+        {310, ft950()}, {462, ftdx3000()}, {570, ft991()}, {650, ft891()},
+        {670, ft991a()}, {761, ftdx10()}, {800, ft710()},
+    };
+    for (const auto& [id, row] : rows)
+        if (id == radioModelId) return row;
+    ModelLayout m;
+    m.captionTag = QStringLiteral("  [unsupported ID: %1]").arg(radioModelId);
+    return m;
 }
 
 QStringList tunerListItems(TunerList list) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "radio/mode_table.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// How the window is laid out for each radio model. A field without a value leaves its
-// control as an earlier set-up or the window's design left it.
+// The row of each radio model: how the window is laid out for it, and the rules its
+// replies and commands follow that no table of their own holds (the menu items, memory
+// channels, meter scales and poll rules have theirs). A layout field without a value leaves
+// its control as an earlier set-up or the window's design left it.
 struct DimmerSliderLayout {
     std::optional<bool> shown;
     std::optional<int> minimum;
@@ -44,10 +48,34 @@ struct ModelLayout {
     QStringList queriesBeforeProfile;
     QStringList queriesAfterProfile;
     bool hasProfile = false;
+
+    // The frequency field of FA, FB, IF, OI and the VFO commands: 8 digits on the FT-950
+    // and FT DX-3000, 9 on every other radio (an unidentified one included).
+    int frequencyDigits = 9;
+    // The radio takes the date and time commands ("DT0", "DT1") the GPS clock sync sends.
+    bool takesDateAndTime = false;
+    // "ATT 6dB" on the radios whose first attenuator step is 6 dB, "ATT ON" on the others.
+    QString attenuatorFirstStep = QStringLiteral("ATT ON");
+    // Where the IS reply's IF shift (sign and four digits) starts in its data; 0: the radio's
+    // reply is not read and the shift shows 0.
+    int ifShiftAt = 0;
+    // The IF-width lists the width boxes show (radio/mode_table.h).
+    WidthLists widthLists = WidthLists::None;
+    // Where the SH reply's two-digit width code starts in its data; 0: the SH reply changes
+    // nothing.
+    int shWidthCodeAt = 0;
+    // FT-891: a narrow-SSB width code that is not a number ends the SH reply (the strict
+    // conversion) before the width boxes are touched; in the other lists it selects nothing.
+    bool strictNarrowSsbWidthCode = false;
+    // A narrow-band or AM mode reply shows the roofing buttons and asks "RF0;".
+    bool roofingOnModeReply = false;
+    // After a band change: split off. The FT-891, FT-DX10 and FT-710 take "ST0;", every
+    // other radio (an unidentified one too) "FT2;".
+    QString splitOffAfterBand = QStringLiteral("FT2;");
 };
 
-// The layout of a model number; every number that is not one of the seven radios gets the
-// unsupported layout with "  [unsupported ID: <number>]".
+// The row of a model number; every number that is not one of the seven radios gets the
+// unsupported row with "  [unsupported ID: <number>]".
 ModelLayout modelLayout(int radioModelId);
 
 // The tuner choice lists.

@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "app/globals.h"
 #include "radio/frequency_format.h"
+#include "radio/model_layout.h"
 #include "radio/reply_fields.h"
 
 #include <QLabel>
@@ -10,12 +11,11 @@
 
 namespace {
 
-// The FT-950 and FT DX-3000 send 8-digit frequencies. Before the radio is identified the
-// layout is told by the reply's length: the start-up sweep asks "IF;" before "ID;".
+// Before the radio is identified the layout is told by the reply's length: the start-up
+// sweep asks "IF;" before "ID;".
 bool eightDigitLayout(const QString& data) {
-    if (RadioModelId == 310 || RadioModelId == 462) return true;
     if (RadioModelId == 0) return looksLikeEightDigitLayout(data);
-    return false;
+    return modelLayout(RadioModelId).frequencyDigits == 8;
 }
 
 }  // namespace

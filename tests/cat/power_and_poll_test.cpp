@@ -239,8 +239,8 @@ TEST_F(PowerAndPoll, PowerUpWatchSleepsOnceTheSweepStartedAndTheNextOpeningWakes
     form->OpenRadioPort();
     form->CatPollTimer->stop();
     EXPECT_EQ(radio.readAtLeast(12), "PS1;PS1;PS1;");
-    // The watch runs on its own now: it asks until the radio answers, starts the sweep at
-    // its next tick, and then has nothing left to do.
+    // The watch runs on its own: it asks until the radio answers, starts the sweep at its
+    // next tick, and then has nothing left to do.
     radio.write("PS1;");
     QElapsedTimer guard;  // only a way out should the watch never sleep
     guard.start();

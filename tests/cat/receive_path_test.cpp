@@ -37,6 +37,9 @@ TEST(ReplyRoutes, TableOrderAndPerModelBranches) {
     EXPECT_EQ(ReplyRoutes.back().prefix, "VX");
     for (size_t i = 0; i < ReplyRoutes.size(); ++i)
         for (size_t j = i + 1; j < ReplyRoutes.size(); ++j) EXPECT_NE(ReplyRoutes[i].prefix, ReplyRoutes[j].prefix);
+    // Only the VFO replies lose their last character, whichever handler a row names.
+    for (const ReplyRoute& r : ReplyRoutes)
+        EXPECT_EQ(r.dropLastChar, r.prefix == "FA" || r.prefix == "FB") << r.prefix;
 
     struct Case {
         const char* reply;

@@ -1,17 +1,12 @@
 // An outside CAT client (hamlib's rigctl) runs the simulated radio through the relay while
 // the program keeps its own link to it.
 #include "app/globals.h"
-#include "support/form_fixture.h"
 #include "support/pty.h"
+#include "support/simulator_fixture.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTest>
-#include <QTimer>
 
-using testsupport::FormTest;
 using testsupport::PtyCable;
 
 #ifdef SIMRADIO_PATH
@@ -38,23 +33,14 @@ void PrintTo(const RigctlCase& c, std::ostream* os) { *os << "model " << c.id; }
 
 }  // namespace
 
-class ExtRelayRigctl : public FormTest, public ::testing::WithParamInterface<RigctlCase> {
+class ExtRelayRigctl : public testsupport::SimulatedRadio, public ::testing::WithParamInterface<RigctlCase> {
 protected:
     void TearDown() override {
         if (rigctl.state() != QProcess::NotRunning) {
             rigctl.kill();
             rigctl.waitForFinished(3000);
         }
-        form.reset();
-        sim.terminate();
-        sim.waitForFinished(3000);
-        FormTest::TearDown();
-    }
-    bool waitFor(const std::function<bool()>& done, int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < ms) QTest::qWait(10);
-        return done();
+        SimulatedRadio::TearDown();
     }
     // What the simulator read from its wire since the last call, from its traffic lines.
     QString simReceived() {
@@ -65,7 +51,7 @@ protected:
         for (auto it = line.globalMatch(log); it.hasNext();) bytes += it.next().captured(1);
         return bytes;
     }
-    QProcess sim, rigctl;
+    QProcess rigctl;
 };
 
 TEST_P(ExtRelayRigctl, ReadsAndSetsTheRadioWhileItStaysInAutoInformation) {
@@ -73,15 +59,9 @@ TEST_P(ExtRelayRigctl, ReadsAndSetsTheRadioWhileItStaysInAutoInformation) {
     if (rigctlPath.isEmpty()) GTEST_SKIP() << "rigctl (hamlib) is not installed; install libhamlib-utils";
     const RigctlCase& c = GetParam();
 
-    sim.start(QStringLiteral(SIMRADIO_PATH), {"--model", QString::number(c.id), "--verbose"});
-    ASSERT_TRUE(sim.waitForStarted(3000) && sim.waitForReadyRead(3000));
-    const QString radioPath = QString::fromLocal8Bit(sim.readLine()).trimmed();
-    createForm();
-    ProgramFolder = WIDTH_LIST_DIR;  // the mode replies read the width lists
-    form->SerialComPortCombo->setPortText(radioPath);
-    form->OpenRadioPort();
-    ASSERT_TRUE(waitFor([&] { return ConfiguredModelId == c.id && !form->UpdateRadioStatus_Timer->isActive(); },
-                        10000));
+    // The simulator logs the bytes it reads ("--verbose").
+    ASSERT_TRUE(openOnSimulator(c.id, {"--verbose"}));
+    ASSERT_TRUE(waitForSetUp(c.id, 10000));
     ASSERT_TRUE(form->CatPollTimer->isActive()) << "the program keeps polling its radio meanwhile";
     simReceived();  // what the program sent by itself so far
 

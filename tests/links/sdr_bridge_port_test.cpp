@@ -5,12 +5,12 @@
 #include "support/form_fixture.h"
 #include "support/pty.h"
 #include "support/scripted_port.h"
+#include "support/simulator_fixture.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +30,13 @@ QByteArray readUntil(PtyPair& pty, const QByteArray& text, int ms = 5000) {
     return got;
 }
 
+// Opens the window's SDR port on the SDR program's pseudo-terminal.
+void openSdrPort(TForm1& form, const PtyPair& sdr) {
+    form.SdrCatSerPortCombo->setPortText(sdr.slavePath());
+    form.OpenSdrPort();
+    ASSERT_TRUE(form.SdrSerComm->isOpen());
+}
+
 }  // namespace
 
 class SdrBridgePort : public FormTest {
@@ -38,11 +45,7 @@ protected:
         FormTest::SetUp();
         SdrBridge = SDRuno();  // the bridge remembers for the whole run; each test starts afresh
     }
-    void openSdr() {
-        form->SdrCatSerPortCombo->setPortText(sdr.slavePath());
-        form->OpenSdrPort();
-        ASSERT_TRUE(form->SdrSerComm->isOpen());
-    }
+    void openSdr() { openSdrPort(*form, sdr); }
     PtyPair sdr;
 };
 
@@ -72,6 +75,7 @@ TEST_F(SdrBridgePort, MessagesReachTheRadioAndTheLogAndAReopenKeepsWhatWasSent) 
     useScriptedRadioPort();
     createForm();
     form->SerComm->open();
+    stopRadioTimers();  // only the bridge's texts reach the radio
     auto* radio = radioPort();
     form->DbgSdrLogCheckBox->setChecked(true);
     openSdr();
@@ -104,6 +108,7 @@ TEST_F(SdrBridgePort, AMessageHoldingControlBytesIsDroppedWithAWarning) {
     useScriptedRadioPort();
     createForm();
     form->SerComm->open();
+    stopRadioTimers();  // only the bridge's texts reach the radio
     auto* radio = radioPort();
     openSdr();
     form->SdrPollTimer->stop();
@@ -135,32 +140,20 @@ TEST_F(SdrBridgePort, TheHiddenSendButtonPassesOnlyFrequencyAndModeTexts) {
 #ifdef SIMRADIO_PATH
 
 // The SDR program follows the simulated radio and tunes it, on every model.
-class SdrBridgeSimulated : public SdrBridgePort, public ::testing::WithParamInterface<int> {
+class SdrBridgeSimulated : public testsupport::SimulatedRadio, public ::testing::WithParamInterface<int> {
 protected:
-    void TearDown() override {
-        form.reset();
-        sim.terminate();
-        sim.waitForFinished(3000);
-        SdrBridgePort::TearDown();
+    void SetUp() override {
+        SimulatedRadio::SetUp();
+        SdrBridge = SDRuno();
     }
-    QProcess sim;
+    void openSdr() { openSdrPort(*form, sdr); }
+    PtyPair sdr;
 };
 
 TEST_P(SdrBridgeSimulated, FollowsAndTunesTheRadio) {
     const int model = GetParam();
-    sim.start(QStringLiteral(SIMRADIO_PATH), {"--model", QString::number(model)});
-    ASSERT_TRUE(sim.waitForStarted(3000) && sim.waitForReadyRead(3000));
-    const QString radioPath = QString::fromLocal8Bit(sim.readLine()).trimmed();
-    createForm();
-    ProgramFolder = WIDTH_LIST_DIR;  // the mode replies read the width lists
-    form->DbgYaesuLogCheckBox->setChecked(true);
-    form->SerialComPortCombo->setPortText(radioPath);
-    form->OpenRadioPort();
-    QElapsedTimer t;
-    t.start();
-    while (!(ConfiguredModelId == model && !form->UpdateRadioStatus_Timer->isActive()) && t.elapsed() < 10000)
-        QTest::qWait(10);
-    ASSERT_EQ(ConfiguredModelId, model);
+    ASSERT_TRUE(openOnSimulator(model));
+    ASSERT_TRUE(waitForSetUp(model, 10000));
     openSdr();
 
     // The SDR program tunes the radio and asks it for its status: the radio's IF reply

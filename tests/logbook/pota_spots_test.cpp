@@ -4,6 +4,7 @@
 #include "app/secondary_windows.h"
 #include "logbook/log_grid.h"
 #include "logbook/pota_spots.h"
+#include "logbook/pota_spots_window.h"
 #include "platform/exception_guard.h"
 #include "platform/settings_file.h"
 #include "radio/radio_state.h"

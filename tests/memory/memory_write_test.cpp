@@ -51,6 +51,14 @@ TEST(MemoryWriteText, EachModelsLayout) {
     }
 }
 
+// The editor stores the memory character the write sends, so the row shows what the radio
+// got; where the write sends the cell itself, the editor's is "0".
+TEST(MemoryWriteText, EditorMemoryCharacterPerModel) {
+    const std::pair<int, const char*> cases[] = {{310, "0"}, {462, "0"}, {570, "0"}, {650, "0"}, {670, "0"},
+                                                 {761, "0"}, {800, "1"}, {0, "0"},   {999, "0"}};
+    for (const auto& [model, character] : cases) EXPECT_EQ(memory::editorMemoryCharacter(model), character) << model;
+}
+
 // Every refused cell names its column; nothing is built from it.
 TEST(MemoryWriteText, CellsOfTheWrongShapeAreRefused) {
     struct Case {

@@ -3,54 +3,32 @@
 #include "app/globals.h"
 #include "app/secondary_windows.h"
 #include "panel/keypad_dialogs.h"
-#include "support/form_fixture.h"
+#include "support/simulator_fixture.h"
 
-#include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
-#include <QTest>
-#include <QTimer>
 
 #ifdef SIMRADIO_PATH
 
 namespace colors = platform::colors;
 
-class FrontPanelOnSimulatedRadio : public testsupport::FormTest {
+class FrontPanelOnSimulatedRadio : public testsupport::SimulatedRadio {
 protected:
     void TearDown() override {
+        // The window owns both keypads.
         OKRightDlg = nullptr;
         OKRightDlg2 = nullptr;
-        form.reset();
-        sim.terminate();
-        sim.waitForFinished(3000);
-        FormTest::TearDown();
+        SimulatedRadio::TearDown();
     }
-    // Starts the simulator and the window on it, and waits until the radio is laid out.
+    // Starts the simulator and the window with its keypads on it, and waits until the radio
+    // is laid out.
     bool startOn(int model) {
-        sim.start(QStringLiteral(SIMRADIO_PATH), {"--model", QString::number(model)});
-        if (!sim.waitForStarted(3000) || !sim.waitForReadyRead(3000)) return false;
-        const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
-        createForm();
-        ProgramFolder = WIDTH_LIST_DIR;
-        OKRightDlg = new TOKRightDlg(form.get());
-        OKRightDlg2 = new TOKRightDlg2(form.get());
-        form->DbgYaesuLogCheckBox->setChecked(true);
-        form->SerialComPortCombo->setPortText(path);
-        form->OpenRadioPort();
-        return waitFor([&] {
-            return ConfiguredModelId == model && !form->UpdateRadioStatus_Timer->isActive() &&
-                   logTexts().contains("SYS | ... End InitRadioSettings()");
+        const bool open = openOnSimulator(model, {}, [&] {
+            OKRightDlg = new TOKRightDlg(form.get());
+            OKRightDlg2 = new TOKRightDlg2(form.get());
         });
+        return open && waitForSetUp(model);
     }
-    bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < ms) QTest::qWait(10);
-        return done();
-    }
-    QProcess sim;
 };
 
 TEST_F(FrontPanelOnSimulatedRadio, KeysMoveTheRadioAndTheWindowFollows) {

@@ -24,13 +24,6 @@ protected:
             if (line.contains(QLatin1String(arrow)) && line.endsWith(QStringLiteral("| ") + text)) ++n;
         return n;
     }
-    // Asks the radio who it is and waits for the answer: what was sent before has then been
-    // answered too.
-    bool settle() {
-        const qsizetype before = logged(" <- ", QStringLiteral("ID0650;"));
-        form->SendCatCommand(QStringLiteral("ID;"));
-        return waitFor([&] { return logged(" <- ", QStringLiteral("ID0650;")) > before; });
-    }
 };
 
 TEST_F(FrontPanelOnSimulator, KeysFollowTheRadioAndADraggedLevelReachesIt) {

@@ -21,23 +21,12 @@ namespace {
 class PanelKeysOnSimulatedRadio : public testsupport::SimulatedRadio {
 protected:
     void connectTo(int model) {
-        const QString path = startSimulator(model);
-        ASSERT_FALSE(path.isEmpty());
-        createForm();
-        form->DbgYaesuLogCheckBox->setChecked(true);
-        form->SerialComPortCombo->setPortText(path);
-        form->OpenRadioPort();
+        ASSERT_TRUE(openOnSimulator(model));
         // The set-up is over when the last keyer memory of the sweep is in.
         ASSERT_TRUE(waitFor([&] {
             return ConfiguredModelId == model && !form->UpdateRadioStatus_Timer->isActive() &&
                    memoryText(5) == QLatin1String("QRZ");
         }));
-    }
-    qsizetype count(const QString& text) const {
-        qsizetype n = 0;
-        for (const QString& line : logLines())
-            if (line.endsWith(text)) ++n;
-        return n;
     }
     QString memoryText(int row) const {
         const QTableWidgetItem* item = form->CwKeyerMemGrid->item(row, 0);
@@ -45,14 +34,6 @@ protected:
     }
     QPushButton* memoryKey(int row, int col) const {
         return qobject_cast<QPushButton*>(form->CwKeyerMemGrid->cellWidget(row, col));
-    }
-    // Waits until the radio has answered everything sent so far: its answer to an ID query
-    // comes after the answers to what went before.
-    void settle() {
-        const QString identity = QStringLiteral(" <- RADIO | ID%1;").arg(ConfiguredModelId, 4, 10, QLatin1Char('0'));
-        const qsizetype before = count(identity);
-        form->SendCatCommand(QStringLiteral("ID;"));
-        ASSERT_TRUE(waitFor([&] { return count(identity) > before; }));
     }
 };
 
@@ -73,7 +54,7 @@ TEST_F(PanelKeysOnSimulatedRadio, Ft891KeysReachTheRadioAndTheWindowFollows) {
     // Refused: nothing reaches the radio, the log says why.
     form->CwKeyerMemGrid->setItem(2, 0, new QTableWidgetItem("CQ;TX1"));
     memoryKey(2, 1)->click();
-    EXPECT_EQ(count(" -> RADIO | KM2CQ;TX1;"), 0);
+    EXPECT_EQ(loggedLines(" -> RADIO | KM2CQ;TX1;"), 0);
     EXPECT_EQ(logTexts().filter("Keyer memory 2 not saved").size(), 1);
 
     memoryKey(3, 2)->click();
@@ -93,15 +74,15 @@ TEST_F(PanelKeysOnSimulatedRadio, Ft891KeysReachTheRadioAndTheWindowFollows) {
     form->QmbRecallButton->click();
     form->ZinButton->click();
     form->MemChanUpButton->click();
-    settle();
+    ASSERT_TRUE(settle());
 
     for (const char* sent : {"SV;", "KM1CQ SOTA;", "KM1;", "KY8;", "KYA;", "EX04021;", "BI1;", "PB03;", "QI;",
                              "QR;", "ZI;", "CH0;"})
-        EXPECT_GE(count(QStringLiteral(" -> RADIO | ") + sent), 1) << sent;
-    EXPECT_EQ(count(" <- RADIO | ?;"), 0) << "the radio took every text";
+        EXPECT_GE(loggedLines(QStringLiteral(" -> RADIO | ") + sent), 1) << sent;
+    EXPECT_EQ(loggedLines(" <- RADIO | ?;"), 0) << "the radio took every text";
     // Auto-information echoes (KM, BI, EX) are shown, never written back.
-    EXPECT_EQ(count(" -> RADIO | KM1CQ SOTA;"), 1);
-    EXPECT_EQ(count(" -> RADIO | EX04021;"), 1);
+    EXPECT_EQ(loggedLines(" -> RADIO | KM1CQ SOTA;"), 1);
+    EXPECT_EQ(loggedLines(" -> RADIO | EX04021;"), 1);
 }
 
 TEST_F(PanelKeysOnSimulatedRadio, Ft710PlaysAndZeroesInWithItsSelector) {
@@ -109,9 +90,9 @@ TEST_F(PanelKeysOnSimulatedRadio, Ft710PlaysAndZeroesInWithItsSelector) {
     memoryKey(5, 2)->click();
     form->CwZinButton->click();
     form->VfoAtoB_Button->click();
-    settle();
-    for (const char* sent : {"KY05;", "ZI0;", "AB;"}) EXPECT_EQ(count(QStringLiteral(" -> RADIO | ") + sent), 1) << sent;
-    EXPECT_EQ(count(" <- RADIO | ?;"), 0);
+    ASSERT_TRUE(settle());
+    for (const char* sent : {"KY05;", "ZI0;", "AB;"}) EXPECT_EQ(loggedLines(QStringLiteral(" -> RADIO | ") + sent), 1) << sent;
+    EXPECT_EQ(loggedLines(" <- RADIO | ?;"), 0);
 }
 
 }  // namespace

@@ -21,19 +21,11 @@ namespace colors = platform::colors;
 class TuningKeysOnSimulatedRadio : public testsupport::SimulatedRadio {
 protected:
     bool startOn(int model) {
-        const QString path = startSimulator(model);
-        if (path.isEmpty()) return false;
-        createForm();
-        ProgramFolder = WIDTH_LIST_DIR;
-        form->PageControl1->setCurrentWidget(form->RadioControlTab);
-        form->show();
-        form->DbgYaesuLogCheckBox->setChecked(true);
-        form->SerialComPortCombo->setPortText(path);
-        form->OpenRadioPort();
-        return waitFor([&] {
-            return ConfiguredModelId == model && !form->UpdateRadioStatus_Timer->isActive() &&
-                   logTexts().contains("SYS | ... End InitRadioSettings()");
+        const bool open = openOnSimulator(model, {}, [&] {
+            form->PageControl1->setCurrentWidget(form->RadioControlTab);
+            form->show();
         });
+        return open && waitForSetUp(model);
     }
     QString vfoA() const { return form->VFO_A_Field->text(); }
     // The frequency stays where it is for a while.

@@ -9,30 +9,40 @@ namespace {
 const int kModels[] = {310, 462, 570, 650, 670, 761, 800};
 
 TEST(MenuCommands, WrittenItemsAreTheOnesTheRepliesReport) {
-    // The write and read tables are kept apart; where both know a setting they must agree,
-    // but for the two items only one side has.
+    // One table says per item whether it is read, written or both. A written item's reply
+    // must come back to the control that wrote it, except where the table says it is not
+    // read; an item the table does not write gets no command.
     for (int id : kModels) {
         SCOPED_TRACE(id);
-        const MenuCommandItems* w = menuCommandItems(id);
         const MenuItemMap* r = menuItemMap(id);
-        ASSERT_TRUE(w && r);
-        EXPECT_EQ(w->itemWidth, menuKeyWidth(r->layout));
-        if (id == 462) {  // FT DX-3000: its contour is read, never written
-            EXPECT_TRUE(w->contourLevel.isEmpty() && w->contourWidth.isEmpty());
-        } else {
-            EXPECT_EQ(w->contourLevel, r->contourLevel);
-            EXPECT_EQ(w->contourWidth, r->contourWidth);
+        ASSERT_TRUE(r);
+        const int width = menuKeyWidth(r->layout);
+        const auto tuner = tunerSelectCommand(id, 1);
+        const struct {
+            const MenuItem& item;
+            QString command;  // the item's command with a value its control can send
+            MenuSetting setting;
+        } written[] = {
+            {r->contourLevel, contourLevelCommand(id, 5), MenuSetting::ContourLevel},
+            {r->contourWidth, contourWidthCommand(id, 5), MenuSetting::ContourWidth},
+            {r->tunerSelect, tuner ? tuner->set : QString(), MenuSetting::TunerSelect},
+            {r->dataOut, dataOutCommand(id, 7), MenuSetting::DataOut},
+            {r->txTimeOut, txTimeOutCommand(id, 7), MenuSetting::TxTimeOut},
+            {r->txBpfSsb, txBandPassCommand(id, BandPass::Ssb, 4), MenuSetting::TxBpfSsb},
+            {r->txBpfAm, txBandPassCommand(id, BandPass::Am, 4), MenuSetting::TxBpfAm},
+            {r->txBpfData, txBandPassCommand(id, BandPass::Data, 4), MenuSetting::TxBpfData},
+        };
+        for (const auto& w : written) {
+            SCOPED_TRACE(w.command.toStdString());
+            if (!w.item.isWritten()) {
+                EXPECT_TRUE(w.command.isEmpty() || w.command == "ID;");
+                continue;
+            }
+            ASSERT_TRUE(w.command.startsWith("EX"));
+            const QString key = w.command.mid(2, width);
+            EXPECT_EQ(key, w.item.number);
+            EXPECT_EQ(menuSettingOf(*r, key, key.toInt()), w.item.isRead() ? w.setting : MenuSetting::None);
         }
-        if (id == 310)  // FT-950: its data output level is written, never read
-            EXPECT_EQ(w->dataOut, u"051");
-        else
-            EXPECT_EQ(w->dataOut, r->dataOut);
-        EXPECT_EQ(w->tunerSelect, r->tunerSelect);
-        EXPECT_EQ(w->atas, r->atas);
-        EXPECT_EQ(w->txTimeOut, r->txTimeOut);
-        EXPECT_EQ(w->txBpfSsb, r->txBpfSsb);
-        EXPECT_EQ(w->txBpfAm, r->txBpfAm);
-        EXPECT_EQ(w->txBpfData, r->txBpfData);
         // Every equaliser item written is read back into the box that wrote it.
         for (int position = 0; position < kMicEqBoxCount; ++position) {
             const QString item = micEqItem(id, position);
@@ -49,8 +59,16 @@ TEST(MenuCommands, WrittenItemsAreTheOnesTheRepliesReport) {
             EXPECT_EQ(selection->combo, position + 1) << item.toStdString();
         }
     }
-    EXPECT_EQ(menuCommandItems(0), nullptr);
-    EXPECT_EQ(menuCommandItems(999), nullptr);
+    // The two items only one side has: the FT DX-3000's contour is read, never written; the
+    // FT-950's data output level is written, never read.
+    EXPECT_EQ(contourLevelCommand(462, 5), "");
+    EXPECT_EQ(contourWidthCommand(462, 5), "");
+    EXPECT_EQ(menuSettingOf(*menuItemMap(462), "108", 108), MenuSetting::ContourLevel);
+    EXPECT_EQ(menuSettingOf(*menuItemMap(462), "109", 109), MenuSetting::ContourWidth);
+    EXPECT_EQ(dataOutCommand(310, 7), "EX051007;");
+    EXPECT_EQ(menuSettingOf(*menuItemMap(310), "051", 51), MenuSetting::None);
+    EXPECT_EQ(menuItemMap(0), nullptr);
+    EXPECT_EQ(menuItemMap(999), nullptr);
 }
 
 TEST(MenuCommands, EqualiserFirstAndLastItemPerModel) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <vector>
 
 using testsupport::FormTest;
 namespace colors = platform::colors;
@@ -24,11 +25,13 @@ namespace colors = platform::colors;
 
 TEST(MenuItems, NoItemNumberMeansTwoSettingsOnOneModel) {
     for (const MenuItemMap& m : menuItemMaps()) {
-        const QStringView exact[] = {m.sideband[0], m.sideband[1], m.sideband[2],  m.sideband[3], m.contourLevel,
-                                     m.contourWidth, m.tunerSelect, m.atas,        m.dataOut,     m.keyerType,
-                                     m.keyerPolarity, m.txTimeOut,  m.txBpfSsb,    m.txBpfAm,     m.txBpfData};
+        const MenuItem exact[] = {m.contourLevel, m.contourWidth, m.tunerSelect, m.atas,    m.dataOut,  m.keyerType,
+                                  m.keyerPolarity, m.txTimeOut,  m.txBpfSsb,    m.txBpfAm, m.txBpfData};
+        std::vector<QStringView> numbers;
+        for (const SidebandItem& item : m.sideband) numbers.push_back(item.number);
+        for (const MenuItem& item : exact) numbers.push_back(item.number);
         std::set<QString> seen;
-        for (QStringView item : exact) {
+        for (QStringView item : numbers) {
             if (item.isEmpty()) continue;
             const QString key = item.toString();
             EXPECT_EQ(key.size(), menuKeyWidth(m.layout)) << m.radioModelId << " " << key;
@@ -36,7 +39,7 @@ TEST(MenuItems, NoItemNumberMeansTwoSettingsOnOneModel) {
             // An equaliser range or sub-menu that swallowed an exact item would hide it.
             const auto number = parseInteger(key);
             const bool inEq = m.micEq.numbering == MicEqNumbering::MenuRange
-                                  ? number && *number >= m.micEq.firstMenu && *number < m.micEq.firstMenu + 18
+                                  ? number && *number >= m.micEq.firstItem && *number < m.micEq.firstItem + 18
                                   : m.micEq.numbering == MicEqNumbering::SubMenuItem && key.startsWith(m.micEq.subMenu);
             EXPECT_FALSE(inEq) << m.radioModelId << " " << key << " falls in the equaliser";
         }
@@ -46,12 +49,18 @@ TEST(MenuItems, NoItemNumberMeansTwoSettingsOnOneModel) {
 TEST(MenuItems, AtasTunerIndexIsTheAtasEntryOfTheModelsList) {
     int withTuner = 0;
     for (const MenuItemMap& m : menuItemMaps()) {
-        EXPECT_EQ(m.atasTunerIndex.has_value(), !m.tunerSelect.isEmpty()) << m.radioModelId;
+        EXPECT_EQ(m.atasTunerIndex.has_value(), !m.tunerSelect.number.isEmpty()) << m.radioModelId;
+        EXPECT_EQ(m.tunerKeyHiddenBy >= 0, !m.tunerSelect.number.isEmpty()) << m.radioModelId;
         if (!m.atasTunerIndex) continue;
         ++withTuner;
         const QStringList list = tunerListItems(modelLayout(m.radioModelId).tunerList);
         ASSERT_LT(*m.atasTunerIndex, list.size()) << m.radioModelId;
         EXPECT_TRUE(list[*m.atasTunerIndex].endsWith(QLatin1String("ATAS"))) << m.radioModelId;
+        // Writing the choice hides the tuner key for "OFF" or for ATAS, never another entry.
+        ASSERT_LT(m.tunerKeyHiddenBy, list.size()) << m.radioModelId;
+        const QString hiding = list[m.tunerKeyHiddenBy];
+        EXPECT_TRUE(hiding.endsWith(QLatin1String("ATAS")) || hiding.endsWith(QLatin1String("OFF")))
+            << m.radioModelId << " " << hiding.toStdString();
     }
     EXPECT_EQ(withTuner, 5);
 }

@@ -1,5 +1,6 @@
 #include "app/globals.h"
 #include "radio/mode_table.h"
+#include "radio/model_layout.h"
 #include "radio/radio_state.h"
 #include "support/form_fixture.h"
 #include "support/scripted_port.h"
@@ -21,9 +22,9 @@ TEST(ModeTable, EveryModeCharacter) {
     const int indexes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0};
     for (int i = 0; i < chars.size(); ++i) EXPECT_EQ(modeInfo(chars[i]).index, indexes[i]) << chars[i];
     EXPECT_EQ(modeIndexOf('a'), 0) << "lower case is no mode";
-    EXPECT_EQ(dxWidthList(462, 3).list.fileName, "Filter_CwDataRtty_FTDX3000.txt");
-    EXPECT_EQ(dxWidthList(800, 2).list.fileName, "Filter_SSB_FTDX10.txt");
-    EXPECT_EQ(dxWidthList(761, 4).kind, 0);
+    EXPECT_EQ(dxWidthList(modelLayout(462).widthLists, 3).list.fileName, "Filter_CwDataRtty_FTDX3000.txt");
+    EXPECT_EQ(dxWidthList(modelLayout(800).widthLists, 2).list.fileName, "Filter_SSB_FTDX10.txt");
+    EXPECT_EQ(dxWidthList(modelLayout(761).widthLists, 4).kind, 0);
 }
 
 class ModeReplies : public testsupport::RadioFormTest {

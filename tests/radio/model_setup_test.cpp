@@ -1,5 +1,10 @@
 #include "app/globals.h"
 #include "platform/instruments.h"
+#include "memory/memory_channels.h"
+#include "panel/frequency_text.h"
+#include "panel/panel_commands.h"
+#include "radio/menu_items.h"
+#include "radio/model_layout.h"
 #include "radio/model_profiles.h"
 #include "support/form_fixture.h"
 #include "support/scripted_port.h"
@@ -38,6 +43,71 @@ TEST(ModelProfiles, QueryTablesPerModel) {
     EXPECT_EQ(FtDx10Profile.micEqCount(), 19);
     EXPECT_EQ(FtDx3000Profile.MicEqQuery(17), "EX176;");
     EXPECT_EQ(menuQueryRange("EX0098;", 3), QStringList({"EX0098;", "EX0099;", "EX0100;"}));
+}
+
+// The rules the reply handlers and commands read from the model's row, for every model,
+// no radio and an unsupported one.
+TEST(ModelRows, RulesOfEveryModel) {
+    struct Case {
+        int id;
+        const char* vfoCommand;  // 14.074 MHz in the model's frequency field
+        int largestHertz;
+        bool dateAndTime;
+        const char* attenuatorStep;
+        int ifShiftAt;
+        const char* usbWidthList;  // the wide USB list: "code:" picked by the SH code, "mode:" loaded by MD
+        int shWidthCodeAt;
+        bool strictNarrowSsb, roofingOnMode, sidebandInMenu, memoryTags;
+        const char* splitOff;  // after a band change
+    };
+    const Case cases[] = {
+        {310, "FA14074000;", 99'999'999, false, "ATT ON", 2, "code:FilterWide_SSB_FT950.txt", 2, false, false, false,
+         false, "FT2;"},
+        {462, "FA14074000;", 99'999'999, false, "ATT ON", 0, "mode:Filter_SSB_FTDX3000.txt", 0, false, true, false,
+         false, "FT2;"},
+        {570, "FA014074000;", 999'999'999, true, "ATT ON", 2, "code:FilterWide_SSB_FTx91.txt", 2, false, false, false,
+         true, "FT2;"},
+        {650, "FA014074000;", 999'999'999, false, "ATT ON", 2, "code:FilterWide_SSB_FTx91.txt", 3, true, false, true,
+         true, "ST0;"},
+        {670, "FA014074000;", 999'999'999, true, "ATT ON", 2, "code:FilterWide_SSB_FTx91.txt", 2, false, false, false,
+         true, "FT2;"},
+        {761, "FA014074000;", 999'999'999, true, "ATT 6dB", 3, "mode:Filter_SSB_FTDX10.txt", 3, false, true, false,
+         true, "ST0;"},
+        {800, "FA014074000;", 999'999'999, true, "ATT 6dB", 3, "mode:Filter_SSB_FTDX10.txt", 3, false, false, false,
+         true, "ST0;"},
+        {0, "FA014074000;", 999'999'999, false, "ATT ON", 0, "", 0, false, false, false, true, "FT2;"},
+        {999, "FA014074000;", 999'999'999, false, "ATT ON", 0, "", 0, false, false, false, true, "FT2;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const ModelLayout row = modelLayout(c.id);
+        EXPECT_EQ(vfoAFrequencyCommand(14'074'000, c.id), c.vfoCommand);
+        EXPECT_EQ(largestFieldHertz(c.id), c.largestHertz);
+        // The memory record's frequency field is the same field.
+        EXPECT_EQ(memory::memoryModel(c.id).layout == memory::MemoryRecordLayout::EightDigits, row.frequencyDigits == 8);
+        EXPECT_EQ(row.takesDateAndTime, c.dateAndTime);
+        EXPECT_EQ(row.attenuatorFirstStep, c.attenuatorStep);
+        EXPECT_EQ(row.ifShiftAt, c.ifShiftAt);
+        QString usbList;
+        if (const auto coded = codedWidthList(row.widthLists, 2, false)) usbList = "code:" + coded->fileName;
+        if (widthListsFollowMode(row.widthLists)) usbList = "mode:" + dxWidthList(row.widthLists, 2).list.fileName;
+        EXPECT_EQ(usbList, c.usbWidthList);
+        EXPECT_EQ(row.shWidthCodeAt, c.shWidthCodeAt);
+        EXPECT_EQ(row.strictNarrowSsbWidthCode, c.strictNarrowSsb);
+        EXPECT_EQ(row.roofingOnModeReply, c.roofingOnMode);
+        EXPECT_EQ(keepsSidebandInMenu(c.id), c.sidebandInMenu);
+        EXPECT_EQ(memory::memoryModel(c.id).hasMemoryTags, c.memoryTags);
+        EXPECT_EQ(splitOffAfterBandText(c.id), c.splitOff);
+    }
+    // The FT-891's sideband items, one per narrow-band mode group.
+    const std::pair<ModeButton, const char*> ft891[] = {
+        {ModeButton::Ssb, "1107"}, {ModeButton::Cw, "0707"}, {ModeButton::Rtty, "1011"}, {ModeButton::Data, "0812"}};
+    for (const auto& [group, item] : ft891) {
+        ASSERT_TRUE(sidebandItem(650, group));
+        EXPECT_EQ(sidebandItem(650, group)->number, QLatin1String(item));
+        EXPECT_EQ(sidebandItem(570, group), nullptr);
+    }
+    EXPECT_EQ(sidebandItem(650, ModeButton::Am), nullptr);
 }
 
 TEST_F(ModelSetup, EachModelIsLaidOutAndAskedItsOwnMenuItems) {
