@@ -1,5 +1,6 @@
 // The program as a process at its start: one copy per profile, contacts that WSJT-X logs
 // while it starts, and stored port names it cannot use.
+#include "support/file_bytes.h"
 #include "support/program_process.h"
 #include "support/pty.h"
 
@@ -19,19 +20,10 @@ using testsupport::Program;
 using testsupport::PtyPair;
 using testsupport::readUntil;
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Whether `program` holds its profile: the lock file names its process.
 bool holdsProfile(const Program& program) {

@@ -1,6 +1,7 @@
 #include "logbook/log_file.h"
 #include "platform/exception_guard.h"
 #include "platform/settings_file.h"
+#include "support/file_bytes.h"
 #include "support/form_fixture.h"
 #include "support/log_file_text.h"
 #include "support/pty.h"
@@ -15,6 +16,8 @@
 #include <string_view>
 
 using testsupport::FormTest;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -25,23 +28,12 @@ const QList<QByteArray> kTitles = {"Date",   "Time",    "DX Call",  "DX Grid",  
 // What a first start writes: the counts, one width line per column and the titles.
 QByteArray freshLogFile(int width) { return testsupport::logFileText("17,2", 0, 17, kTitles, width); }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 }  // namespace
 
 class LogBook : public FormTest {
 protected:
     QString logPath() const { return dataDir() + QStringLiteral("/vexo.log"); }
 
-    void writeFile(const QString& path, const QByteArray& bytes) {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path;
-        f.write(bytes);
-    }
     // The start-up's two log-book steps, in their order.
     void startLogBook() {
         form->InitLogGrid();

@@ -5,6 +5,7 @@
 #include "logbook/log_file.h"
 #include "logbook/log_grid.h"
 #include "radio/radio_state.h"
+#include "support/file_bytes.h"
 #include "support/adif_check.h"
 #include "support/file_size_limit.h"
 #include "support/form_fixture.h"
@@ -22,12 +23,9 @@
 
 using testsupport::FormTest;
 
-namespace {
+using testsupport::readFile;
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+namespace {
 
 ino_t inodeOf(const QString& path) {
     struct stat st {};

@@ -5,6 +5,7 @@
 #include "logbook/wsjtx_datagram.h"
 #include "platform/map_view.h"
 #include "platform/services.h"
+#include "support/file_bytes.h"
 #include "support/form_fixture.h"
 
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 #include <algorithm>
 
 using testsupport::FormTest;
+
+using testsupport::readFile;
 
 namespace {
 
@@ -84,11 +87,6 @@ const QByteArray WellFormed =
     "<call:5>K1ABC <gridsquare:4>FN42 <mode:3>FT8 <rst_sent:3>-10 <rst_rcvd:3>-12 <qso_date:8>20261212 "
     "<time_on:6>171500 <qso_date_off:8>20261212 <time_off:6>171600 <band:3>20m <freq:9>14.075123 "
     "<station_callsign:4>W1AW <my_gridsquare:6>FN31pr <tx_pwr:3>100 <comment:5>hello <eor>";
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 QNetworkInterface loopback() {
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())

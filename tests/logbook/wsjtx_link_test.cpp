@@ -1,6 +1,7 @@
 #include "platform/exception_guard.h"
 #include "platform/settings_file.h"
 #include "radio/reply_fields.h"
+#include "support/file_bytes.h"
 #include "support/form_fixture.h"
 
 #include <QCheckBox>
@@ -18,19 +19,10 @@
 
 using testsupport::FormTest;
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
-    f.write(bytes);
-}
 
 // A port nothing listens on right now.
 quint16 freePort() {

@@ -1,5 +1,6 @@
 // The one writer of the program's files: whole on the disk, or the old file untouched.
 #include "platform/durable_file.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 
 #include <QDir>
@@ -18,18 +19,10 @@
 using platform::DiskWrite;
 using platform::FileSystemCalls;
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path;
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 mode_t modeOf(const QString& path) {
     struct stat st {};

@@ -1,4 +1,5 @@
 // The settings file as the program writes it: QSettings' own INI text, every stored value kept.
+#include "support/file_bytes.h"
 #include "platform/settings_file.h"
 
 #include <QFile>
@@ -7,12 +8,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace {
+using testsupport::readFile;
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+namespace {
 
 // A value as the program or a hand edit may store it, and what QSettings reads back.
 struct Stored {

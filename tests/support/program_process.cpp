@@ -1,5 +1,6 @@
 #include "support/program_process.h"
 
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/pty.h"
 
@@ -58,22 +59,11 @@ void Program::store(const QList<std::pair<QString, QVariant>>& values) {
 
 QVariant Program::stored(const QString& key) const { return QSettings(settingsPath(), QSettings::IniFormat).value(key); }
 
-namespace {
-QByteArray wholeFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-}  // namespace
+QByteArray Program::settingsBytes() const { return readFile(settingsPath()); }
 
-QByteArray Program::settingsBytes() const { return wholeFile(settingsPath()); }
+void Program::writeData(const QString& name, const QByteArray& bytes) { writeFile(dataPath(name), bytes); }
 
-void Program::writeData(const QString& name, const QByteArray& bytes) {
-    QDir().mkpath(dataPath());
-    QFile f(dataPath(name));
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-}
-
-QByteArray Program::data(const QString& name) const { return wholeFile(dataPath(name)); }
+QByteArray Program::data(const QString& name) const { return readFile(dataPath(name)); }
 
 void Program::limitFileSize(qint64 bytes) { testsupport::limitFileSize(m_process, bytes); }
 
