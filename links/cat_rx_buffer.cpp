@@ -1,5 +1,7 @@
 #include "links/cat_rx_buffer.h"
 
+#include "platform/peer_text.h"
+
 #include <algorithm>
 
 CatRxBuffer::Cut CatRxBuffer::take(const QByteArray& bytes) {
@@ -35,11 +37,5 @@ bool isPrintable(QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; }
 bool isPrintableCatText(QStringView text) { return std::all_of(text.begin(), text.end(), isPrintable); }
 
 QString catTextForLog(QStringView text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (QChar c : text) {
-        if (isPrintable(c)) shown += c;
-        else shown += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return shown;
+    return platform::showInHexadecimal(text, [](QChar c) { return !isPrintable(c); });
 }

@@ -30,15 +30,18 @@ QString blankControlCharacters(QString text) {
 
 bool holdsControlCharacter(QStringView text) { return std::any_of(text.begin(), text.end(), isControlCharacter); }
 
-QString showControlCharacters(QStringView text) {
+QString showInHexadecimal(QStringView text, bool (*inHex)(QChar)) {
     QString shown;
+    shown.reserve(text.size());
     for (const QChar c : text) {
-        if (isControlCharacter(c))
+        if (inHex(c))
             shown += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
         else
             shown += c;
     }
     return shown;
 }
+
+QString showControlCharacters(QStringView text) { return showInHexadecimal(text, isControlCharacter); }
 
 }  // namespace platform

@@ -20,8 +20,11 @@ QString blankControlCharacters(QString text);
 
 // Whether the text holds a control character (C0, DEL or C1).
 bool holdsControlCharacter(QStringView text);
-// The text with each control character shown as "<XX>" (its code in hexadecimal), so that a
-// NUL or a line break in it can be seen in a message.
+// The text with each character that `inHex` picks shown as "<XX>" (its code in hexadecimal,
+// upper case) and the others as they are.
+QString showInHexadecimal(QStringView text, bool (*inHex)(QChar));
+// The text with each control character shown as "<XX>", so that a NUL or a line break in it
+// can be seen in a message.
 QString showControlCharacters(QStringView text);
 
 }  // namespace platform
