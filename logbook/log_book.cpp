@@ -143,9 +143,7 @@ bool TForm1::appendLastContact(const QString& path) {
     const QByteArray row = logbook::serializeLogRow(table, table.rowCount() - 2);
     // A failed append leaves the file as the last save left it: a partial row at its end
     // would make it unreadable at the next start.
-    const platform::DiskWrite written = platform::appendInPlace(path, was.size, row, header);
-    if (!written.ok())
-        throw LogFileError(messageText(QStringLiteral("Cannot write %1: %2").arg(path, written.error)));
+    logbook::requireWritten(path, platform::appendInPlace(path, was.size, row, header));
     m_logFileState = {true, was.size + row.size(), modifiedTime(path), table.rowCount(), table.columnCount(),
                       int(header.size())};
     return true;

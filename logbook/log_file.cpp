@@ -1,6 +1,5 @@
 #include "logbook/log_file.h"
 
-#include "platform/durable_file.h"
 #include "platform/grid_csv.h"
 #include "platform/peer_text.h"
 
@@ -328,7 +327,10 @@ QByteArray readWholeFile(const QString& path) {
 }
 
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    const platform::DiskWrite written = platform::replaceFileDurably(path, bytes);
+    requireWritten(path, platform::replaceFileDurably(path, bytes));
+}
+
+void requireWritten(const QString& path, const platform::DiskWrite& written) {
     if (!written.ok())
         throw LogFileError(QStringLiteral("Cannot write %1: %2").arg(path, written.error).toLocal8Bit().toStdString());
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "logbook/log_table.h"
+#include "platform/durable_file.h"
 
 namespace logbook {
 
@@ -95,5 +96,7 @@ QByteArray readWholeFile(const QString& path);
 // half-way leaves the old file whole instead of a cut-off one. LogFileError with the
 // system's reason when it cannot be written.
 void replaceFile(const QString& path, const QByteArray& bytes);
+// LogFileError "Cannot write <path>: <reason>" when the write failed.
+void requireWritten(const QString& path, const platform::DiskWrite& written);
 
 }  // namespace logbook
