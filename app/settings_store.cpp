@@ -276,7 +276,7 @@ void TForm1::SaveSettings() {
     // the previous file as it was.
     if (const platform::DiskWrite written = s.save(); !written.ok()) {
         // Said in a message box too: at close the traffic log goes with the window.
-        const QString text = QStringLiteral("Settings could not be written to %1: %2").arg(s.fileName(), written.error);
+        const QString text = s.failureText(written);
         WriteTrafficLogLine(LogSys, LogWarning, text);
         platform::services().dialogs->showMessage(text);
     }

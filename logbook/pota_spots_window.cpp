@@ -358,8 +358,7 @@ void TPotaSpotsForm::saveColumnWidths() {
     platform::SettingsWriter settings;
     settings.setValue(QLatin1String(SettingsKey), widths.join(QLatin1Char(',')));
     if (const platform::DiskWrite written = settings.save(); !written.ok() && Form1)
-        Form1->WriteTrafficLogLine(LogSys, LogWarning,
-                                   QStringLiteral("Settings could not be written to %1: %2").arg(settings.fileName(), written.error));
+        Form1->WriteTrafficLogLine(LogSys, LogWarning, settings.failureText(written));
 }
 
 void TPotaSpotsForm::AdvStringGrid1RowChanging(int, int newRow) {

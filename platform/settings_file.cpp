@@ -64,6 +64,10 @@ DiskWrite SettingsWriter::save() {
 #endif
 }
 
+QString SettingsWriter::failureText(const DiskWrite& written) const {
+    return QStringLiteral("Settings could not be written to %1: %2").arg(fileName(), written.error);
+}
+
 namespace {
 
 bool isHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }

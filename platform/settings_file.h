@@ -32,6 +32,8 @@ public:
     QString fileName() const;
     // On failure the stored settings are exactly as they were, and `error` says why.
     [[nodiscard]] DiskWrite save();
+    // What a failed save says: the file and the system's reason.
+    QString failureText(const DiskWrite& written) const;
 
 private:
     std::unique_ptr<QSettings> m_stored;  // read, never written
