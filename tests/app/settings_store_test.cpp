@@ -268,6 +268,20 @@ TEST_F(SettingsStore, AKeptPortIsLetGoWhenTheUserPicksAnotherOrResetsItOnceOpen)
         closeAndForget();
         EXPECT_EQ(stored(p, p.nameValue).toString(), "");
         EXPECT_EQ(stored(p, p.baudValue).toInt(), -1);
+
+        // The same port, there by now (the radio switched on), picked again: it opens, so it
+        // is no longer kept, and RESET closes it for good as well.
+        const QString later = m_home.filePath(QStringLiteral("tty_%1").arg(QLatin1String(p.group)));
+        storeOnly(p, later);
+        createForm();
+        ASSERT_FALSE(port(p)->isOpen());
+        ASSERT_TRUE(QFile::link(pty.slavePath(), later));
+        pick(p, later);
+        ASSERT_TRUE(port(p)->isOpen());
+        (form.get()->*p.reset)();
+        closeAndForget();
+        EXPECT_EQ(stored(p, p.nameValue).toString(), "");
+        EXPECT_EQ(stored(p, p.baudValue).toInt(), -1);
     }
 }
 
