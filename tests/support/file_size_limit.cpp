@@ -12,15 +12,11 @@
 
 namespace testsupport {
 
-namespace {
-
-void applyLimit(qint64 limitBytes) {
+void applyFileSizeLimit(qint64 limitBytes) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
-
-}  // namespace
 
 std::optional<QStringList> underFileSizeLimit(qint64 limitBytes, const std::function<QStringList()>& body) {
     int fds[2];
@@ -33,7 +29,7 @@ std::optional<QStringList> underFileSizeLimit(qint64 limitBytes, const std::func
     }
     if (pid == 0) {
         ::close(fds[0]);
-        applyLimit(limitBytes);
+        applyFileSizeLimit(limitBytes);
         QByteArray answer;
         {
             QDataStream out(&answer, QIODevice::WriteOnly);
@@ -74,7 +70,7 @@ std::optional<QStringList> underFileSizeLimit(qint64 limitBytes, const std::func
 }
 
 void limitFileSize(QProcess& process, qint64 limitBytes) {
-    process.setChildProcessModifier([limitBytes] { applyLimit(limitBytes); });
+    process.setChildProcessModifier([limitBytes] { applyFileSizeLimit(limitBytes); });
 }
 
 }  // namespace testsupport
