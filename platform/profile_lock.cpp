@@ -26,12 +26,13 @@ qint64 flockHolderIn(const QByteArray& locksTable, const LockedFileId& file) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 6 || fields[1] != "FLOCK") continue;
         const QList<QByteArray> id = fields[5].split(':');
-        bool majorOk = false, minorOk = false, inodeOk = false;
-        if (id.size() != 3 || id[0].toUInt(&majorOk, 16) != file.major || id[1].toUInt(&minorOk, 16) != file.minor ||
-            id[2].toULongLong(&inodeOk, 10) != file.inode || !majorOk || !minorOk || !inodeOk)
-            continue;
+        if (id.size() != 3) continue;
+        bool ok[3] = {};
+        const LockedFileId listed{id[0].toUInt(&ok[0], 16), id[1].toUInt(&ok[1], 16), id[2].toULongLong(&ok[2])};
+        const bool same = ok[0] && ok[1] && ok[2] && listed.major == file.major && listed.minor == file.minor &&
+                          listed.inode == file.inode;
         const qint64 pid = fields[4].toLongLong();
-        if (pid > 0) return pid;
+        if (same && pid > 0) return pid;
     }
     return 0;
 }
