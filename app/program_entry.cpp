@@ -2,7 +2,6 @@
 
 #include "app/form1.h"
 #include "app/secondary_windows.h"
-#include "cat/traffic_log.h"
 #include "logbook/pota_spots_window.h"
 #include "logbook/service_api_keys.h"
 #include "platform/data_folder.h"
@@ -34,6 +33,13 @@ public:
     }
 };
 
+// Said on the error output too: started from a terminal or a script, nobody may see the box.
+void tellAtStart(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    platform::services().dialogs->showMessage(text);
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -49,21 +55,19 @@ int runProgram(int argc, char** argv) {
         if (Form1) Form1->close();
     });
     // One copy per profile, settled before any of its files is read or written, any port
-    // opened or the WSJT-X port bound. Where no lock can be made (the data folder cannot be
-    // created, no rights) the program still runs, for the radio's sake, and says so.
+    // opened or the WSJT-X port bound.
     const QString folder = platform::dataFolderPath();
-    platform::ProfileLock profileLock(folder);
     platform::ensureDataFolder();
+    platform::ProfileLock profileLock(folder);
     const platform::ProfileLock::State lockState = profileLock.take();
     if (lockState == platform::ProfileLock::State::HeldByOther) {
-        // Said on the error output too: started from a terminal or a script, nobody may see
-        // the box.
-        const QString text = platform::profileInUseText(folder, profileLock.holderPid());
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        std::fflush(stderr);
-        platform::services().dialogs->showMessage(text);
+        tellAtStart(platform::profileInUseText(folder, profileLock.holderPid()));
         return 1;
     }
+    // Where no lock can be had (the folder cannot be opened, its file system refuses locks)
+    // the program still runs, for the radio's sake, and says what that means.
+    if (lockState == platform::ProfileLock::State::Failed)
+        tellAtStart(platform::profileNotLockedText(folder, profileLock.failureReason()));
     // What writes cut short by a crash left behind; only while the profile is ours, as
     // another copy may be writing there.
     if (lockState == platform::ProfileLock::State::Held)
@@ -75,11 +79,6 @@ int runProgram(int argc, char** argv) {
         auto form1 = std::make_unique<TForm1>();
         Form1 = form1.get();
         platform::guarded([&] { Form1->FormCreate(); });
-        if (lockState == platform::ProfileLock::State::Failed)
-            Form1->WriteTrafficLogLine(LogSys, LogWarning,
-                                       QStringLiteral("Profile lock %1 not taken (%2): a second copy on this "
-                                                      "profile would not be kept out")
-                                           .arg(profileLock.path(), profileLock.failureReason()));
         Form1->show();
         OKRightDlg = new TOKRightDlg(Form1);
         SplashScreenDlg = new TSplashScreenDlg(Form1);

@@ -1,5 +1,6 @@
 // The program as a process at its start: one copy per profile, contacts that WSJT-X logs
 // while it starts, and stored port names it cannot use.
+#include "platform/profile_lock.h"
 #include "support/file_bytes.h"
 #include "support/program_process.h"
 #include "support/pty.h"
@@ -10,13 +11,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSysInfo>
 #include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
+using testsupport::BeforeTheGate;
+using testsupport::GatedProgram;
 using testsupport::Program;
+using testsupport::StartingGate;
 using testsupport::PtyPair;
 using testsupport::readUntil;
 
@@ -25,11 +33,9 @@ using testsupport::writeFile;
 
 namespace {
 
-// Whether `program` holds its profile: the lock file names its process.
+// Whether `program` comes to hold its profile: the kernel lists its lock on the data folder.
 bool holdsProfile(const Program& program) {
-    return QTest::qWaitFor(
-        [&] { return readFile(program.dataPath("VEXO.lock")).split('\n').value(0) == QByteArray::number(program.pid()); },
-        20000);
+    return QTest::qWaitFor([&] { return platform::folderLockHolder(program.dataPath()) == program.pid(); }, 20000);
 }
 
 // Every file of the profile (settings and data folders) with its bytes and time stamp.
@@ -115,6 +121,40 @@ protected:
         return program.start() && readUntil(radio, seen, "PS1;");
     }
 
+    // Two copies on the profile let go at one instant: exactly one runs. The other says so
+    // and ends with code 1 (its box closed by a quit signal, as after OK). The one that runs
+    // holds the profile and is then killed, as by a crash: that must leave nothing that keeps
+    // the next pair out.
+    void startAPairAtOnce(const BeforeTheGate& setup = {}) {
+        StartingGate gate;
+        GatedProgram a(program, gate, setup), b(program, gate, setup);
+        ASSERT_TRUE(a.forked() && b.forked());
+        gate.open();
+        const auto lost = [](GatedProgram& p) { return p.errors().contains("already running"); };
+        // A start can take seconds on a loaded machine; a copy that ends without losing
+        // (a crash) ends the wait too.
+        const bool settled = QTest::qWaitFor([&] { return lost(a) || lost(b) || !a.running() || !b.running(); }, 60000);
+        ASSERT_TRUE(settled && lost(a) != lost(b)) << "one copy said: " << a.errors().constData()
+                                                   << "\nthe other: " << b.errors().constData();
+        GatedProgram& loser = lost(a) ? a : b;
+        GatedProgram& winner = lost(a) ? b : a;
+        EXPECT_TRUE(winner.running()) << winner.errors().constData();
+        EXPECT_EQ(platform::folderLockHolder(program.dataPath()), winner.pid());
+        EXPECT_TRUE(loser.errors().contains("(process " + QByteArray::number(winner.pid()) + ")"))
+            << loser.errors().constData();
+        loser.signal(SIGTERM);
+        EXPECT_TRUE(loser.endedWith(1)) << loser.errors().constData();
+        winner.signal(SIGKILL);
+        EXPECT_TRUE(winner.finished());
+    }
+
+    void startPairsAtOnce(int pairs, const BeforeTheGate& setup = {}) {
+        for (int pair = 1; pair <= pairs && !HasFailure(); ++pair) {
+            SCOPED_TRACE(pair);
+            startAPairAtOnce(setup);
+        }
+    }
+
     PtyPair radio;
     Program program;
     const quint16 udp = freeUdpPort();
@@ -154,16 +194,21 @@ TEST_F(ProcessStartUp, ASecondCopyOnAProfileInUseSaysSoAndEndsWithoutTouchingIt)
     first.signal(SIGTERM);
     EXPECT_TRUE(first.endedNormally());
     EXPECT_TRUE(first.stored("FormInfo/Width").isValid());
-    EXPECT_FALSE(QFile::exists(first.dataPath("VEXO.lock"))) << "let go at exit";
+    EXPECT_FALSE(QFile::exists(first.dataPath("VEXO.lock"))) << "the lock is no file";
 }
 
-TEST_F(ProcessStartUp, ALockLeftByAKilledCopyIsTakenOver) {
+// Neither a copy that was killed nor the lock file that earlier versions kept in the data
+// folder keeps the next start out, whatever that file names (here a process that runs):
+// the file is neither read nor removed.
+TEST_F(ProcessStartUp, NeitherAKilledCopyNorAnEarlierVersionsLockFileKeepsTheNextStartOut) {
     Program& first = program;
+    const QByteArray earlierLock = QByteArray::number(QCoreApplication::applicationPid()) + "\nVEXO Control\n" +
+                                   QSysInfo::machineHostName().toUtf8() + "\n";
+    first.writeData("VEXO.lock", earlierLock);
     ASSERT_TRUE(first.start());
-    ASSERT_TRUE(holdsProfile(first));
+    ASSERT_TRUE(holdsProfile(first)) << first.errorOutput().constData();
     first.signal(SIGKILL);
     ASSERT_TRUE(first.finished());
-    ASSERT_TRUE(QFile::exists(first.dataPath("VEXO.lock"))) << "left behind";
 
     Program second(first);
     ASSERT_TRUE(second.start());
@@ -173,6 +218,50 @@ TEST_F(ProcessStartUp, ALockLeftByAKilledCopyIsTakenOver) {
     EXPECT_TRUE(second.endedNormally()) << second.errorOutput().constData();
     EXPECT_TRUE(second.stored("FormInfo/Width").isValid()) << "it ran and closed";
     EXPECT_FALSE(second.errorOutput().contains("already running"));
+    EXPECT_EQ(first.data("VEXO.lock"), earlierLock);
+}
+
+// The first pair also makes the data folder, both copies at once.
+TEST_F(ProcessStartUp, OfTwoCopiesStartedAtTheSameInstantOnOneProfileExactlyOneRuns) {
+    startPairsAtOnce(50);
+}
+
+// The lock is no file: on a full disk, and in a data folder where nothing can be made, a
+// second copy is kept out all the same.
+TEST_F(ProcessStartUp, OnAFullDiskASecondCopyIsStillKeptOut) {
+    startPairsAtOnce(5, {.fileSizeLimit = 0});
+}
+
+TEST_F(ProcessStartUp, InADataFolderWhereNothingCanBeMadeASecondCopyIsStillKeptOut) {
+    BeforeTheGate setup;
+    // Root makes files whatever a folder's mode says: the copies run as nobody then.
+    if (::geteuid() == 0) {
+        if (!testsupport::canRunAsUser(65534)) GTEST_SKIP() << "run as root, and user 65534 cannot be taken on";
+        setup.user = 65534;
+    }
+    program.openToOtherUsers();
+    ASSERT_TRUE(QFile::setPermissions(program.dataPath(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    startPairsAtOnce(5, setup);
+    EXPECT_TRUE(QDir(program.dataPath()).isEmpty()) << "nothing could be made there";
+}
+
+// Where no lock can be had the program says so, in its box and on the error output, before
+// it touches a file; then it runs on, as it is the radio's controller.
+TEST_F(ProcessStartUp, WhereNoLockCanBeHadTheProgramSaysSoAndRunsOn) {
+    writeFile(program.dataPath(), "a file where the data folder belongs");
+    ASSERT_TRUE(program.start());
+    const QByteArray said = "VEXO cannot lock its profile in " + program.dataPath().toLocal8Bit() +
+                            ": the folder cannot be opened (" + std::strerror(ENOTDIR) + ").\n"
+                            "A second copy started on this profile would not be kept out";
+    ASSERT_TRUE(program.waitForErrorOutput(said)) << program.errorOutput().constData();
+    // Its box is up: nothing of the profile has been made yet.
+    EXPECT_TRUE(profileFiles(program).isEmpty());
+    EXPECT_FALSE(program.errorOutput().contains("already running"));
+    // The box goes, as after OK; the start-up goes on to the window and stops there, for the
+    // quit. A copy kept out would end with code 1.
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endedNormally()) << program.errorOutput().constData();
 }
 
 TEST_F(ProcessStartUp, CopiesOnProfilesOfTheirOwnRunSideBySide) {

@@ -1,21 +1,30 @@
 #include "platform/profile_lock.h"
+#include "support/file_bytes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::ProfileLock;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 TEST(ProfileLock, OneHolderPerFolderUntilItLetsGo) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString lockPath = folder.filePath("VEXO.lock");
     {
         ProfileLock first(folder.path());
         ASSERT_EQ(first.take(), ProfileLock::State::Held);
-        EXPECT_EQ(first.path(), lockPath);
-        EXPECT_TRUE(QFile::exists(lockPath));
 
         ProfileLock second(folder.path());
         EXPECT_EQ(second.take(), ProfileLock::State::HeldByOther);
@@ -25,35 +34,120 @@ TEST(ProfileLock, OneHolderPerFolderUntilItLetsGo) {
                                  "Only one copy may use the profile in %2; this one ends.")
                       .arg(QCoreApplication::applicationPid())
                       .arg(folder.path()));
+        EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "no file is made";
     }
-    EXPECT_FALSE(QFile::exists(lockPath)) << "let go with its holder";
     ProfileLock next(folder.path());
-    EXPECT_EQ(next.take(), ProfileLock::State::Held);
+    EXPECT_EQ(next.take(), ProfileLock::State::Held) << "let go with its holder";
 }
 
-TEST(ProfileLock, AFolderThatIsNotThereIsAFailureNotAnotherCopy) {
+// A copy in another process is named from the kernel's table of locks; once it is killed,
+// nothing of its lock is left.
+TEST(ProfileLock, AHolderInAnotherProcessIsNamedUntilItIsKilled) {
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.path());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        // Nothing but system calls in the child: the lock the program takes, then a wait for
+        // the kill.
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+        [[maybe_unused]] const ssize_t n = ::write(ready[1], &held, 1);
+        for (;;) ::pause();
+    }
+    ASSERT_GT(holder, 0);
+    ::close(ready[1]);
+    char held = 0;
+    const ssize_t got = ::read(ready[0], &held, 1);
+    ::close(ready[0]);
+    ProfileLock lock(folder.path());
+    const ProfileLock::State whileItRuns = got == 1 && held ? lock.take() : ProfileLock::State::Failed;
+    const qint64 named = lock.holderPid();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_EQ(whileItRuns, ProfileLock::State::HeldByOther);
+    EXPECT_EQ(named, holder);
+    EXPECT_EQ(platform::folderLockHolder(folder.path()), 0);
+    ProfileLock next(folder.path());
+    EXPECT_EQ(next.take(), ProfileLock::State::Held);
+    EXPECT_EQ(platform::folderLockHolder(folder.path()), QCoreApplication::applicationPid());
+}
+
+// The lock file earlier versions kept in the data folder is no lock now, whatever it names:
+// nobody (cut short by a power loss), a process that runs here, or one on another computer
+// (a profile in a network home). The profile is taken and the file left as it was.
+TEST(ProfileLock, AnEarlierVersionsLockFileKeepsNothingShut) {
+    const QByteArray runningHere = QByteArray::number(QCoreApplication::applicationPid()) + "\nVEXO Control\n" +
+                                   QSysInfo::machineHostName().toUtf8() + "\n";
+    for (const QByteArray& content : {QByteArray(), QByteArray("\0\0\0\0", 4), QByteArray("12"), runningHere,
+                                      QByteArray("4000000\nVEXO Control\nshack-pc\n")}) {
+        SCOPED_TRACE(content.toHex().toStdString());
+        QTemporaryDir folder;
+        writeFile(folder.filePath("VEXO.lock"), content);
+        ProfileLock lock(folder.path());
+        EXPECT_EQ(lock.take(), ProfileLock::State::Held);
+        ASSERT_TRUE(QFile::exists(folder.filePath("VEXO.lock")));
+        EXPECT_EQ(readFile(folder.filePath("VEXO.lock")), content);
+    }
+}
+
+// Where no lock can be had that is a failure in the system's words: never "held", and never
+// another copy.
+TEST(ProfileLock, AFolderThatCannotBeOpenedIsAFailure) {
     QTemporaryDir base;
-    ProfileLock lock(base.filePath("missing/VEXO"));
-    EXPECT_EQ(lock.take(), ProfileLock::State::Failed);
-    EXPECT_EQ(lock.failureReason(), "the data folder does not exist");
+    writeFile(base.filePath("VEXO"), "a file where the folder belongs");
+    const struct {
+        const char* what;
+        QString folder;
+        int error;
+    } cases[] = {
+        {"no folder", base.filePath("missing/VEXO"), ENOENT},
+        {"a file in its place", base.filePath("VEXO"), ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileLock lock(c.folder);
+        EXPECT_EQ(lock.take(), ProfileLock::State::Failed);
+        EXPECT_EQ(lock.holderPid(), 0);
+        EXPECT_EQ(lock.failureReason(),
+                  QStringLiteral("the folder cannot be opened (%1)").arg(QString::fromLocal8Bit(std::strerror(c.error))));
+    }
+    EXPECT_EQ(platform::profileNotLockedText("/x/VEXO", "the system refuses the lock (No locks available)"),
+              "VEXO cannot lock its profile in /x/VEXO: the system refuses the lock (No locks available).\n"
+              "A second copy started on this profile would not be kept out, and the two would save over each "
+              "other's contacts and settings. This copy runs on.");
     EXPECT_EQ(platform::profileInUseText("/x/VEXO", 0),
               "VEXO is already running with this profile.\nOnly one copy may use the profile in /x/VEXO; this one ends.");
 }
 
-// A power loss can leave the lock file empty or cut short: it names nobody, and nobody holds
-// it open, so it must not keep the profile shut.
-TEST(ProfileLock, ALockFileThatNamesNobodyIsTakenOver) {
-    for (const QByteArray& content : {QByteArray(), QByteArray("\0\0\0\0", 4), QByteArray("12")}) {
-        SCOPED_TRACE(content.toHex().toStdString());
-        QTemporaryDir folder;
-        QFile stale(folder.filePath("VEXO.lock"));
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        stale.write(content);
-        stale.close();
-        ProfileLock lock(folder.path());
-        ASSERT_EQ(lock.take(), ProfileLock::State::Held);
-        ProfileLock second(folder.path());
-        EXPECT_EQ(second.take(), ProfileLock::State::HeldByOther);
-        EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
+TEST(ProfileLock, TheHolderIsReadFromTheKernelsTableOfLocks) {
+    const platform::LockedFileId folder{0xfe, 0x00, 10953006};
+    const struct {
+        const char* what;
+        QByteArray table;
+        platform::LockedFileId file;
+        qint64 holder;
+    } cases[] = {
+        {"held", "1: FLOCK  ADVISORY  WRITE 4711 fe:00:10953006 0 EOF\n", folder, 4711},
+        {"among locks of other kinds and files",
+         "1: POSIX  ADVISORY  WRITE 99 fe:00:10953006 0 EOF\n"
+         "2: OFDLCK ADVISORY  READ  -1 fe:00:10953006 0 EOF\n"
+         "3: FLOCK  ADVISORY  WRITE 12 fe:00:10953007 0 EOF\n"
+         "4: FLOCK  ADVISORY  WRITE 13 fe:01:10953006 0 EOF\n"
+         "5: FLOCK  ADVISORY  WRITE 14 00:fe:10953006 0 EOF\n"
+         "6: FLOCK  ADVISORY  WRITE 4711 fe:00:10953006 0 EOF\n",
+         folder, 4711},
+        {"a process waiting for it holds nothing",
+         "1: -> FLOCK  ADVISORY  WRITE 99 fe:00:10953006 0 EOF\n"
+         "1: FLOCK  ADVISORY  WRITE 4711 fe:00:10953006 0 EOF\n",
+         folder, 4711},
+        {"numbers past two hex digits", "1: FLOCK  ADVISORY  WRITE 4711 103:1a0:77 0 EOF\n", {0x103, 0x1a0, 77}, 4711},
+        {"not held", "1: POSIX  ADVISORY  WRITE 99 fe:00:10953006 0 EOF\n", folder, 0},
+        {"no table", "", folder, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::flockHolderIn(c.table, c.file), c.holder);
     }
 }

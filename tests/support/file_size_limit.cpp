@@ -8,26 +8,22 @@
 
 namespace testsupport {
 
-namespace {
-
-void applyLimit(qint64 limitBytes) {
+void applyFileSizeLimit(qint64 limitBytes) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-}  // namespace
-
 std::optional<QStringList> underFileSizeLimit(qint64 limitBytes, const std::function<QStringList()>& body) {
     return inChildProcess([&] {
-               applyLimit(limitBytes);
+               applyFileSizeLimit(limitBytes);
                return body();
            })
         .answer;
 }
 
 void limitFileSize(QProcess& process, qint64 limitBytes) {
-    process.setChildProcessModifier([limitBytes] { applyLimit(limitBytes); });
+    process.setChildProcessModifier([limitBytes] { applyFileSizeLimit(limitBytes); });
 }
 
 }  // namespace testsupport

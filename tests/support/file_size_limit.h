@@ -21,4 +21,8 @@ std::optional<QStringList> underFileSizeLimit(qint64 limitBytes, const std::func
 // The program started by `process` runs under the limit.
 void limitFileSize(QProcess& process, qint64 limitBytes);
 
+// Puts the calling process under the limit: for a forked child before it runs the program.
+// Async-signal-safe.
+void applyFileSizeLimit(qint64 limitBytes);
+
 }  // namespace testsupport

@@ -11,8 +11,14 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -96,6 +102,135 @@ bool Program::waitForErrorOutput(const QByteArray& wanted, int withinMs) {
         m_errorOutput += m_process.readAllStandardError();
     }
     return m_errorOutput.contains(wanted);
+}
+
+void Program::openToOtherUsers() {
+    const QString config = QFileInfo(settingsPath()).path();
+    QDir().mkpath(dataPath());
+    QDir().mkpath(config);
+    for (const QString& folder :
+         {m_home->path(), m_home->path() + "/data", dataPath(), m_home->path() + "/config", config})
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+StartingGate::StartingGate() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) == 0) {
+        m_read = fds[0];
+        m_write = fds[1];
+    }
+}
+
+StartingGate::~StartingGate() {
+    open();
+    if (m_read >= 0) ::close(m_read);
+}
+
+// The copies wait for the end of the pipe: it comes to all of them at once.
+void StartingGate::open() {
+    if (m_write >= 0) ::close(m_write);
+    m_write = -1;
+}
+
+namespace {
+
+// Async-signal-safe: for a forked child.
+bool becomeUser(int id) { return ::setgroups(0, nullptr) == 0 && ::setgid(gid_t(id)) == 0 && ::setuid(uid_t(id)) == 0; }
+
+}  // namespace
+
+GatedProgram::GatedProgram(const Program& profile, const StartingGate& gate, const BeforeTheGate& setup) {
+    // Everything the child needs is made here: after the fork it may not allocate.
+    const QByteArray program = VEXO_PATH;
+    const QByteArray folder = QFile::encodeName(profile.m_home->path());
+    QList<QByteArray> env;
+    for (const QString& entry : profile.m_env.toStringList()) env << entry.toLocal8Bit();
+    std::vector<char*> envp;
+    for (QByteArray& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char* const argv[] = {const_cast<char*>(program.constData()), nullptr};
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int errorPipe[2];
+    if (devNull < 0 || gate.m_read < 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0) {
+        if (devNull >= 0) ::close(devNull);
+        return;
+    }
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::dup2(devNull, STDOUT_FILENO);
+        ::dup2(errorPipe[1], STDERR_FILENO);
+        // The gate's writing end: while any copy holds it, the gate never opens.
+        if (gate.m_write >= 0) ::close(gate.m_write);
+        if (::chdir(folder.constData()) != 0) ::_exit(126);
+        if (setup.fileSizeLimit >= 0) applyFileSizeLimit(setup.fileSizeLimit);
+        if (setup.user >= 0 && !becomeUser(setup.user)) ::_exit(126);
+        char byte;
+        while (::read(gate.m_read, &byte, 1) < 0 && errno == EINTR) {}
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    ::close(devNull);
+    ::close(errorPipe[1]);
+    if (m_pid < 0) {
+        ::close(errorPipe[0]);
+        return;
+    }
+    m_errorFd = errorPipe[0];
+    ::fcntl(m_errorFd, F_SETFL, O_NONBLOCK);
+}
+
+GatedProgram::~GatedProgram() {
+    if (m_pid > 0 && running()) {
+        ::kill(m_pid, SIGKILL);
+        while (::waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {}
+    }
+    if (m_errorFd >= 0) ::close(m_errorFd);
+}
+
+bool GatedProgram::running() {
+    if (m_pid <= 0 || m_status >= 0) return false;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+    m_status = status;
+    return false;
+}
+
+QByteArray GatedProgram::errors() {
+    char buffer[4096];
+    ssize_t n;
+    while (m_errorFd >= 0 && ((n = ::read(m_errorFd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0) m_errorOutput.append(buffer, n);
+    return m_errorOutput;
+}
+
+void GatedProgram::signal(int sig) {
+    if (running()) ::kill(m_pid, sig);
+}
+
+bool GatedProgram::finished(int withinMs) {
+    QElapsedTimer t;
+    t.start();
+    // Its error output is read on as it waits: a full pipe would stall it.
+    while (running() && t.elapsed() < withinMs) {
+        pollfd p{m_errorFd, POLLIN, 0};
+        ::poll(&p, 1, 20);
+        errors();
+    }
+    errors();
+    return !running();
+}
+
+bool GatedProgram::endedWith(int exitCode, int withinMs) {
+    return finished(withinMs) && WIFEXITED(m_status) && WEXITSTATUS(m_status) == exitCode;
+}
+
+bool canRunAsUser(int id) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(becomeUser(id) ? 0 : 1);
+    int status = 0;
+    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 QStringList Program::openFiles() const {

@@ -56,13 +56,76 @@ public:
     // a socket).
     QStringList openFiles() const;
 
+    // Lets other users read and search the profile's folders (its data folder made first),
+    // for a copy run as another user; none of them may write there.
+    void openToOtherUsers();
+
 private:
+    friend class GatedProgram;
     void collectErrorOutput();
     std::shared_ptr<QTemporaryDir> m_home;
     QProcessEnvironment m_env;
     QProcess m_process;
     QByteArray m_errorOutput;
 };
+
+// A barrier at which copies of the program wait, each in its own process, until open()
+// lets them all go at one instant.
+class StartingGate {
+public:
+    StartingGate();
+    ~StartingGate();
+    StartingGate(const StartingGate&) = delete;
+    StartingGate& operator=(const StartingGate&) = delete;
+    void open();
+
+private:
+    friend class GatedProgram;
+    int m_read = -1;
+    int m_write = -1;
+};
+
+// What a copy does in its own process before it waits at the gate.
+struct BeforeTheGate {
+    qint64 fileSizeLimit = -1;  // its files may not grow past this, as on a full disk; -1: no limit
+    int user = -1;              // runs with this user and group id; -1: as the tests do
+};
+
+// A copy of the program on `profile`'s profile, forked at once and held at `gate`; it runs
+// the program (execve) when the gate opens. Copies let go together reach their first step
+// within microseconds of each other, as copies started one after the other never do. The
+// child does nothing but system calls before the program runs: the test process may have
+// threads, and a fork keeps only the calling one.
+class GatedProgram {
+public:
+    GatedProgram(const Program& profile, const StartingGate& gate, const BeforeTheGate& setup = {});
+    // Never left running behind a test that failed half-way.
+    ~GatedProgram();
+    GatedProgram(const GatedProgram&) = delete;
+    GatedProgram& operator=(const GatedProgram&) = delete;
+
+    bool forked() const { return m_pid > 0; }
+    qint64 pid() const { return m_pid; }
+    // Not ended yet, however it is to end.
+    bool running();
+    // The error output so far, with what has arrived since.
+    QByteArray errors();
+    void signal(int sig);
+    // Gone, however it ended.
+    bool finished(int withinMs = 20000);
+    // Ended by itself (not by a signal) with this exit code.
+    bool endedWith(int exitCode, int withinMs = 20000);
+
+private:
+    int m_pid = -1;
+    int m_errorFd = -1;
+    int m_status = -1;  // as waitpid() gave it, once it has ended
+    QByteArray m_errorOutput;
+};
+
+// Whether a process of ours can take on the user and group id `id` (a test that must run
+// the program as an unprivileged user, where the tests run as root).
+bool canRunAsUser(int id);
 
 // Whether the process has its handler for `sig` in place (the program installs its quit
 // handlers before its windows).
