@@ -294,17 +294,16 @@ public:
     // "VFO / MEM Controls" of the Radio Control tab; the caption is the memory-group state
     QGroupBox* VfoMemControlsGroup = nullptr;
     QPushButton* GrpButton = nullptr;
-    // The window's one open and one save dialog; the save dialog also serves the ADIF
-    // export, each use setting what it needs.
+    // The memory load's dialog and the ADIF export's save dialog.
     platform::FileDialog OpenDialog1{platform::FileDialog::Kind::Open};
     platform::FileDialog SaveDialog1{platform::FileDialog::Kind::Save};
-    // "Save Log" has a dialog of its own: in the shared one it proposed the memory default
-    // file, which one Enter then replaced with the traffic log (and the memory dialog
-    // would propose the traffic log's name in turn).
+    // Each other save has a dialog of its own: a dialog proposes the file it last named,
+    // and in a shared one a single Enter replaced another save's file (the ADIF export or
+    // a memory file) with the wrong content.
     platform::FileDialog m_saveLogDialog{platform::FileDialog::Kind::Save};
-    // The memory file the save dialog last named. The ADIF export shares the dialog and
-    // leaves its .adi name in it, which the memory save must not propose: one Enter would
-    // replace the export with the memory grid.
+    platform::FileDialog m_memorySaveDialog{platform::FileDialog::Kind::Save};
+    // The file last chosen in "Save To File" in this run; until then the save proposes the
+    // radio's default memory file.
     QString m_memorySavePath;
     // --- end of memory tab ---
 

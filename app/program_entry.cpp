@@ -7,12 +7,15 @@
 #include "logbook/service_api_keys.h"
 #include "platform/data_folder.h"
 #include "platform/device_watcher.h"
+#include "platform/durable_file.h"
 #include "platform/exception_guard.h"
 #include "platform/profile_lock.h"
 #include "platform/quit_signals.h"
 #include "platform/services.h"
+#include "platform/settings_file.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -61,6 +64,11 @@ int runProgram(int argc, char** argv) {
         platform::services().dialogs->showMessage(text);
         return 1;
     }
+    // What writes cut short by a crash left behind; only while the profile is ours, as
+    // another copy may be writing there.
+    if (lockState == platform::ProfileLock::State::Held)
+        for (const QString& f : {folder, QFileInfo(platform::openSettings()->fileName()).absolutePath()})
+            platform::removeLeftOverTemporaryFiles(f);
     try {
         // The windows live until the program ends; they are created in this order and
         // the first one is the main window.

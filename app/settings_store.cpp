@@ -31,8 +31,7 @@ public:
     }
     ~SettingsReader() { m_s.endGroup(); }
     bool has(const QString& name) const { return m_s.contains(name); }
-    // A missing text reads as empty.
-    QString text(const QString& name) const { return m_s.value(name).toString(); }
+    QString text(const QString& name) const { return platform::settingText(m_s.value(name)); }
     std::optional<int> integer(const QString& name) const { return check(name, platform::settingInt(m_s.value(name))); }
     std::optional<bool> boolean(const QString& name) const { return check(name, platform::settingBool(m_s.value(name))); }
 

@@ -133,8 +133,8 @@ TPotaSpotsForm::TPotaSpotsForm(QWidget* parent) : QDialog(parent) {
             qOverload<>(&QTimer::start));
 
     {
-        const QStringList widths = platform::openSettings()->value(QLatin1String(SettingsKey)).toString().split(
-            QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList widths = platform::settingText(platform::openSettings()->value(QLatin1String(SettingsKey)))
+                                       .split(QLatin1Char(','), Qt::SkipEmptyParts);
         const QSignalBlocker quiet(AdvStringGrid1->horizontalHeader());
         for (int c = 0; c < std::min<int>(widths.size(), AdvStringGrid1->columnCount()); ++c)
             if (const std::optional<int> w = parseInteger(widths[c]); w && *w > 0)

@@ -69,19 +69,19 @@ void TForm1::LoadMemoryGridCsv(bool askUser) {
 
 void TForm1::SaveMemoryGridCsv(bool askUser) {
     QString path;
-    SaveDialog1.Title = kSaveTitle;
-    SaveDialog1.DefaultExt = kMemoryFileExt;
     if (askUser) {
         // The dialog asks before replacing a file; the default save replaces its own file.
-        if (!m_memorySavePath.isEmpty()) SaveDialog1.FileName = m_memorySavePath;
-        if (!SaveDialog1.Execute()) return;
-        path = SaveDialog1.FileName;
+        // Until a file is chosen here, the radio identified last names the default file.
+        m_memorySaveDialog.Title = kSaveTitle;
+        m_memorySaveDialog.DefaultExt = kMemoryFileExt;
+        m_memorySaveDialog.FileName = m_memorySavePath.isEmpty() ? defaultMemoryFilePath() : m_memorySavePath;
+        if (!m_memorySaveDialog.Execute()) return;
+        path = m_memorySaveDialog.FileName;
+        m_memorySavePath = path;
     } else {
         path = defaultMemoryFilePath();
-        SaveDialog1.FileName = path;
         ensureMemoryFolder();
     }
-    m_memorySavePath = path;
     writeMemoryFile(path, platform::writeGridCsv(platform::gridRows(MemoryGrid)));
 }
 

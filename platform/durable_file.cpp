@@ -3,20 +3,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #ifdef Q_OS_WIN
-#include <algorithm>
 #include <string>
 #include <windows.h>
 #endif
+
+Q_LOGGING_CATEGORY(lcFiles, "vexo.platform.files")
 
 namespace platform {
 
@@ -36,13 +40,26 @@ QString followLinks(const QString& path) {
     return {};
 }
 
+// What comes between a target's name and the random letters of its new file's name: no file
+// of the user's is named so, which lets a left-over be told apart from anything else.
+const QLatin1String kTemporaryMark(".vexo-tmp-");
+constexpr int kRandomLetters = 6;
+
 // The new file's name: beside the target, so the rename stays on one file system, and
 // unlikely to meet anything already there (it is created exclusively all the same).
 QString temporaryName(const QString& target) {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString suffix;
-    for (int i = 0; i < 6; ++i) suffix += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
-    return target + QLatin1Char('.') + suffix;
+    for (int i = 0; i < kRandomLetters; ++i)
+        suffix += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
+    return target + kTemporaryMark + suffix;
+}
+
+bool isTemporaryName(const QString& name) {
+    const qsizetype mark = name.size() - kRandomLetters - kTemporaryMark.size();
+    if (mark < 1 || !QStringView(name).sliced(mark).startsWith(kTemporaryMark)) return false;
+    return std::all_of(name.end() - kRandomLetters, name.end(),
+                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
 }  // namespace
@@ -102,6 +119,120 @@ void syncFolder(const FileSystemCalls& calls, const QString& folder) {
     calls.close(fd);
 }
 
+// What the new file takes over from the old one.
+struct NewFileRules {
+    FileAccess access;
+    const struct stat* old;  // null: there is no old file
+};
+
+// The new file while it is written: its descriptor while open, its name once it has one.
+struct NewFile {
+    int fd = -1;
+    QByteArray name;
+};
+
+// Gives the new file up: closed, and its name, if it has one, removed.
+DiskWrite abandon(const FileSystemCalls& calls, NewFile& file, int error) {
+    if (file.fd >= 0) calls.close(file.fd);
+    if (!file.name.isEmpty()) ::unlink(file.name.constData());
+    return failed(error);
+}
+
+// Owner, group and permissions before the first byte: a secret is never readable by others,
+// and a replaced file keeps what the user gave it (a log shared with the group dialout stays
+// so). The owner is kept only by root; a user who is no member of the old group cannot keep
+// that either, which is no failure of the write. The permissions come after: a change of
+// owner may clear the set-id bits. Then the bytes, synced. The error, or 0.
+int fillNewFile(const FileSystemCalls& calls, int fd, const QByteArray& bytes, const NewFileRules& rules) {
+    if (rules.old && calls.fchown(fd, rules.old->st_uid, rules.old->st_gid) != 0)
+        calls.fchown(fd, uid_t(-1), rules.old->st_gid);
+    if (rules.access == FileAccess::OwnerOnly) {
+        struct stat made{};
+        if (::fchmod(fd, 0600) != 0) return errno;
+        if (::fstat(fd, &made) != 0) return errno;
+        if ((made.st_mode & 077) != 0) return EPERM;
+    } else if (rules.old && ::fchmod(fd, rules.old->st_mode & 07777) != 0) {
+        return errno;
+    }
+    if (const int error = writeAll(calls, fd, bytes, 0)) return error;
+    return syncFile(calls, fd);
+}
+
+mode_t createMode(const NewFileRules& rules) { return rules.access == FileAccess::OwnerOnly ? 0600 : 0666; }
+
+// The new file, closed and named, takes the target's place.
+DiskWrite putInPlace(const FileSystemCalls& calls, NewFile& file, const QString& target) {
+    const int closed = calls.close(file.fd);
+    file.fd = -1;
+    // A network file system may report a failed write only when the file is closed.
+    if (closed != 0) return abandon(calls, file, errno);
+    if (calls.rename(file.name.constData(), QFile::encodeName(target).constData()) != 0)
+        return abandon(calls, file, errno);
+    syncFolder(calls, QFileInfo(target).absolutePath());
+    return {};
+}
+
+// The bytes go to a file without a name (O_TMPFILE), which is named only once it is whole
+// and synced: a crash while it is written leaves nothing behind. Nothing when the file
+// system or the system cannot do that; the caller then uses a named file.
+std::optional<DiskWrite> replaceThroughUnnamedFile(const FileSystemCalls& calls, const QString& target,
+                                                   const QByteArray& bytes, const NewFileRules& rules) {
+#ifdef O_TMPFILE
+    NewFile file;
+    file.fd = calls.open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                         O_WRONLY | O_TMPFILE | O_CLOEXEC, createMode(rules));
+    if (file.fd < 0) {
+        // The file system has no such files (EOPNOTSUPP); a kernel that does not know the
+        // flag takes the open for one of a folder (EISDIR) or refuses it (EINVAL).
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return std::nullopt;
+        return failed(errno);
+    }
+    if (const int error = fillNewFile(calls, file.fd, bytes, rules)) return abandon(calls, file, error);
+    // Named through /proc with the link followed: naming the descriptor itself
+    // (AT_EMPTY_PATH) needs a privilege the program does not have. It stays open until it
+    // has its name, as the name in /proc lives only as long as the descriptor.
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(file.fd);
+    for (int tries = 0; file.name.isEmpty() && tries < 100; ++tries) {
+        const QByteArray name = QFile::encodeName(temporaryName(target));
+        if (calls.linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            file.name = name;
+        } else if (errno == ENOENT) {
+            // No /proc mounted: the bytes go to a named file instead.
+            calls.close(file.fd);
+            return std::nullopt;
+        } else if (errno != EEXIST) {
+            return abandon(calls, file, errno);
+        }
+    }
+    if (file.name.isEmpty()) return abandon(calls, file, EEXIST);
+    return putInPlace(calls, file, target);
+#else
+    Q_UNUSED(calls);
+    Q_UNUSED(target);
+    Q_UNUSED(bytes);
+    Q_UNUSED(rules);
+    return std::nullopt;
+#endif
+}
+
+// The bytes go to a file named for this write alone; a crash while it is written leaves it
+// behind, for removeLeftOverTemporaryFiles() to find.
+DiskWrite replaceThroughNamedFile(const FileSystemCalls& calls, const QString& target, const QByteArray& bytes,
+                                  const NewFileRules& rules) {
+    NewFile file;
+    for (int tries = 0; file.fd < 0 && tries < 100; ++tries) {
+        const QByteArray name = QFile::encodeName(temporaryName(target));
+        file.fd = calls.open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode(rules));
+        if (file.fd >= 0)
+            file.name = name;
+        else if (errno != EEXIST)
+            return failed(errno);
+    }
+    if (file.fd < 0) return failed(EEXIST);
+    if (const int error = fillNewFile(calls, file.fd, bytes, rules)) return abandon(calls, file, error);
+    return putInPlace(calls, file, target);
+}
+
 }  // namespace
 
 const FileSystemCalls& systemFileCalls() {
@@ -113,6 +244,10 @@ const FileSystemCalls& systemFileCalls() {
         [](int fd) { return ::fsync(fd); },
         [](int fd) { return ::close(fd); },
         [](const char* from, const char* to) { return ::rename(from, to); },
+        [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+            return ::linkat(fromFolder, from, toFolder, to, flags);
+        },
+        [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
     };
     return calls;
 }
@@ -137,42 +272,9 @@ DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileA
         // A file the user made read-only stays as it is.
         if (::access(targetName.constData(), W_OK) != 0) return failed(errno);
     }
-
-    const mode_t createMode = access == FileAccess::OwnerOnly ? 0600 : 0666;
-    QByteArray tempName;
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-        tempName = QFile::encodeName(temporaryName(target));
-        fd = calls.open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-        if (fd < 0 && errno != EEXIST) return failed(errno);
-    }
-    if (fd < 0) return failed(EEXIST);
-
-    auto abandon = [&](int error) {
-        if (fd >= 0) calls.close(fd);
-        ::unlink(tempName.constData());
-        return failed(error);
-    };
-    // Permissions before the first byte: a secret is never readable by others, and a
-    // replaced file keeps the permissions the user gave it.
-    if (access == FileAccess::OwnerOnly) {
-        struct stat made{};
-        if (::fchmod(fd, 0600) != 0) return abandon(errno);
-        if (::fstat(fd, &made) != 0) return abandon(errno);
-        if ((made.st_mode & 077) != 0) return abandon(EPERM);
-    } else if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) {
-        return abandon(errno);
-    }
-
-    if (const int error = writeAll(calls, fd, bytes, 0)) return abandon(error);
-    if (const int error = syncFile(calls, fd)) return abandon(error);
-    const int closed = calls.close(fd);
-    fd = -1;
-    // A network file system may report a failed write only when the file is closed.
-    if (closed != 0) return abandon(errno);
-    if (calls.rename(tempName.constData(), targetName.constData()) != 0) return abandon(errno);
-    syncFolder(calls, QFileInfo(target).absolutePath());
-    return {};
+    const NewFileRules rules{access, existed ? &old : nullptr};
+    if (std::optional<DiskWrite> written = replaceThroughUnnamedFile(calls, target, bytes, rules)) return *written;
+    return replaceThroughNamedFile(calls, target, bytes, rules);
 }
 
 DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head) {
@@ -306,5 +408,23 @@ DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail
 }
 
 #endif
+
+QStringList removeLeftOverTemporaryFiles(const QString& folder) {
+    QStringList removed;
+    // Links are not listed: the file a link leads to may be anywhere, and is nobody's
+    // left-over.
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!isTemporaryName(name)) continue;
+        const QString path = dir.filePath(name);
+        if (QFile::remove(path)) {
+            removed << name;
+            qCInfo(lcFiles) << "Removed" << path << "left by a write that was cut short";
+        } else {
+            qCWarning(lcFiles) << "Could not remove" << path << "left by a write that was cut short";
+        }
+    }
+    return removed;
+}
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #ifdef Q_OS_UNIX
 #include <functional>
@@ -22,7 +23,8 @@ struct DiskWrite {
 };
 
 enum class FileAccess : quint8 {
-    // A replaced file keeps its permissions; a new one gets what the umask gives.
+    // A replaced file keeps its permissions, and its owner and group where the system lets
+    // it; a new one gets what the umask gives.
     AsBefore,
     // Readable and writable by the owner only, from the new file's first byte on (secrets:
     // the map services' API keys, the settings with the QRZ log-in).
@@ -39,14 +41,19 @@ struct FileSystemCalls {
     std::function<int(int fd)> fsync;
     std::function<int(int fd)> close;
     std::function<int(const char* from, const char* to)> rename;
+    std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)> linkat;
+    std::function<int(int fd, uid_t owner, gid_t group)> fchown;
 };
 const FileSystemCalls& systemFileCalls();
 #endif
 
 // Replaces the file at `path` with `bytes`: they go to a new file beside it (made for this
 // write alone), which takes the old file's name only once every byte is synced to the disk.
-// A link is followed: the file it leads to is replaced and the link stays. On any failure
-// the new file is removed and the old one is untouched.
+// Where the file system allows, the new file has no name at all until then, so a write cut
+// short by a crash leaves nothing behind; elsewhere, and for the moment between naming it
+// and renaming it, it is "<file name>.vexo-tmp-XXXXXX". A link is followed: the file it
+// leads to is replaced and the link stays. On any failure the new file is removed and the
+// old one is untouched.
 [[nodiscard]] DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes,
                                            FileAccess access = FileAccess::AsBefore);
 
@@ -55,6 +62,12 @@ const FileSystemCalls& systemFileCalls();
 // step. On any failure the file is put back as it was: cut back to `size` bytes, with its
 // first bytes as they were.
 [[nodiscard]] DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head);
+
+// Removes the new files of writes that a crash or a power loss cut short: the regular files
+// in `folder` itself named "<file name>.vexo-tmp-XXXXXX". Nothing else is touched, a link
+// not even when it bears such a name. Only for a folder no other process is writing in.
+// The names removed.
+QStringList removeLeftOverTemporaryFiles(const QString& folder);
 
 #ifdef Q_OS_UNIX
 [[nodiscard]] DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileAccess access,

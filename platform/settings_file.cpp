@@ -248,6 +248,11 @@ std::optional<int> settingInt(const QVariant& v) {
     return ok ? std::optional<int>(i) : std::nullopt;
 }
 
+QString settingText(const QVariant& v) {
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QStringLiteral(", "));
+    return v.toString();
+}
+
 std::optional<bool> settingBool(const QVariant& v) {
     if (!v.isValid()) return std::nullopt;
     if (v.typeId() == QMetaType::Bool) return v.toBool();

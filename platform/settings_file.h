@@ -49,6 +49,9 @@ QByteArray settingsIniText(const QList<std::pair<QString, QVariant>>& values);
 // Values as stored: integers as decimal text, booleans as true/false (0/1 read too).
 // An absent or unreadable value gives nothing.
 std::optional<int> settingInt(const QVariant& v);
+// A text value; absent, it is empty. A hand-written text with an unquoted comma reads back
+// as a list, which is the text as written: its items joined by ", ".
+QString settingText(const QVariant& v);
 std::optional<bool> settingBool(const QVariant& v);
 
 }  // namespace platform

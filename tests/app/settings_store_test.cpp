@@ -3,6 +3,7 @@
 #include "platform/quit_signals.h"
 #include "platform/services.h"
 #include "platform/settings_file.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 #include "support/pty.h"
@@ -267,6 +268,20 @@ TEST_F(SettingsStore, AKeptPortIsLetGoWhenTheUserPicksAnotherOrResetsItOnceOpen)
         closeAndForget();
         EXPECT_EQ(stored(p, p.nameValue).toString(), "");
         EXPECT_EQ(stored(p, p.baudValue).toInt(), -1);
+
+        // The same port, there by now (the radio switched on), picked again: it opens, so it
+        // is no longer kept, and RESET closes it for good as well.
+        const QString later = m_home.filePath(QStringLiteral("tty_%1").arg(QLatin1String(p.group)));
+        storeOnly(p, later);
+        createForm();
+        ASSERT_FALSE(port(p)->isOpen());
+        ASSERT_TRUE(QFile::link(pty.slavePath(), later));
+        pick(p, later);
+        ASSERT_TRUE(port(p)->isOpen());
+        (form.get()->*p.reset)();
+        closeAndForget();
+        EXPECT_EQ(stored(p, p.nameValue).toString(), "");
+        EXPECT_EQ(stored(p, p.baudValue).toInt(), -1);
     }
 }
 
@@ -362,6 +377,26 @@ TEST_F(SettingsStore, UnreadableValuesAreSkippedAndTheRestStillLoads) {
     EXPECT_TRUE(warnings.contains("SYS |Settings: FormInfo/Top could not be read, kept as it was"));
     EXPECT_TRUE(warnings.contains("SYS |Settings: WsjtxUdp/LocalPort could not be read, kept as it was"));
     EXPECT_TRUE(warnings.contains("SYS |Settings: User_Custom/Usr1ButtonEnabled could not be read, kept as it was"));
+}
+
+// Written by hand without quotes, a value with a comma is a list to QSettings: it must come
+// back as the text the user wrote, not as an empty field that the close then stores.
+TEST_F(SettingsStore, AHandWrittenTextWithAnUnquotedCommaReadsAsWritten) {
+    const std::pair<const char*, QLineEdit* TForm1::*> fields[] = {
+        {"MyCall", &TForm1::LogBookMyCallEdit}, {"Operator", &TForm1::OperatorEdit},
+        {"Rig", &TForm1::RigEdit},              {"Antenna", &TForm1::AntennaEdit},
+        {"MyGrid", &TForm1::LogbookGridEdit},   {"MyCounty", &TForm1::MyCountyEdit},
+        {"MyState", &TForm1::MyStateEdit}};
+    auto written = [](const char* name) { return QStringLiteral("%1, 20 m, up 12 m").arg(QLatin1String(name)); };
+    QByteArray conf = "[User_Info]\n";
+    for (const auto& [name, edit] : fields) conf += QByteArray(name) + '=' + written(name).toUtf8() + '\n';
+    testsupport::writeFile(settingsPath(), conf);
+    createForm();
+    for (const auto& [name, edit] : fields) EXPECT_EQ((form.get()->*edit)->text(), written(name)) << name;
+    closeAndForget();
+    const QByteArray text = settingsText();
+    for (const auto& [name, edit] : fields)
+        EXPECT_TRUE(text.contains(QByteArray(name) + "=\"" + written(name).toUtf8() + "\"\n")) << text.toStdString();
 }
 
 TEST_F(SettingsStore, EmptyPortEditDoesNotStopTheSaveOrTheClose) {

@@ -127,6 +127,8 @@ TEST_F(ProcessStartUp, ASecondCopyOnAProfileInUseSaysSoAndEndsWithoutTouchingIt)
     Program& first = program;
     ASSERT_TRUE(startOnRadioAndListener());
     ASSERT_TRUE(readUntil(radio, seen, "PS;")) << "its start-up is over";
+    // As if the first copy were writing it: the second must not take it for a left-over.
+    writeFile(first.dataPath("WSJT.log.vexo-tmp-Ab12Cd"), "being written");
     const auto before = profileFiles(first);
     ASSERT_TRUE(before.contains(first.dataPath("vexo.log")));
     ASSERT_TRUE(before.contains(first.dataPath("WSJT.log")));
@@ -273,4 +275,23 @@ TEST_F(ProcessStartUp, AStoredPortNameHoldingANulNeverCrashesTheStart) {
             for (const char* port : {"r", "g", "s"})
                 EXPECT_FALSE(QFile::exists(QString::fromLatin1(lockDir) + "/LCK.." + stem + port));
     }
+}
+
+// Writes cut short by a crash or a power loss leave their new files in the profile's folders;
+// the next start removes them, and nothing of the user's that looks like them.
+TEST_F(ProcessStartUp, LeftOversOfWritesCutShortAreRemovedAtTheNextStart) {
+    const QString settingsFolder = QFileInfo(program.settingsPath()).path();
+    const QStringList leftOvers = {program.dataPath("WSJT.log.vexo-tmp-Ab12Cd"),
+                                   program.dataPath("vexo.log.vexo-tmp-x1Y2z3"),
+                                   settingsFolder + "/VEXO.conf.vexo-tmp-Qw3rTy"};
+    const QStringList usersOwn = {program.dataPath("vexo.log.backup"), program.dataPath("vexo.log.Ab12Cd"),
+                                  settingsFolder + "/VEXO.conf.vexo-tmp-Qw3rTy.txt"};
+    for (const QString& path : leftOvers + usersOwn) writeFile(path, "left");
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(holdsProfile(program));
+    ASSERT_TRUE(testsupport::waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.endedNormally()) << program.errorOutput().constData();
+    for (const QString& path : leftOvers) EXPECT_FALSE(QFileInfo::exists(path)) << path;
+    for (const QString& path : usersOwn) EXPECT_EQ(readFile(path), "left") << path;
 }

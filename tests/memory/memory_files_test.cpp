@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTableWidget>
 
 using testsupport::FormTest;
@@ -235,6 +236,53 @@ TEST_F(MemoryFilesTest, FailuresAreRaisedAndTouchNothing) {
     ASSERT_TRUE(QDir(path).removeRecursively());
     writeFile(path, QByteArray(64 * 1024 + 1, 'x'));
     expectError([&] { form->LoadMemoryGridCsv(false); }, "File \"" + path + "\" is larger than 64 KB", "load, too large");
+}
+
+TEST_F(MemoryFilesTest, SaveToFileProposesAMemoryFileNeverTheAdifExport) {
+    // The default file is there from an earlier run, so identification writes nothing.
+    const QString ft891Default = defaultFile("DEFAULT_FT891.csv");
+    writeFile(ft891Default, readBytes(goldenPath("DEFAULT_FT891_blank.csv")));
+    identify(650);
+    form->LoadLogBookFile();  // as at start: the export saves the log book it empties
+    const QString exported = workDir() + QStringLiteral("/exports/K1ABC - 20260307.adi");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(exported).path()));
+    form->LogBookMyCallEdit->setText(QStringLiteral("K1ABC"));
+    dialogs->nextSavePath = exported;
+    form->ExportAdifButtonClick();
+    const QByteArray adif = readBytes(exported);
+    ASSERT_TRUE(adif.contains("<EOH>")) << adif.constData();
+
+    // The radio's default file, not the export just saved, and the next radio's default
+    // file once it is identified (each save cancelled).
+    dialogs->nextSavePath.clear();
+    form->SaveMemToFileButtonClick();
+    EXPECT_EQ(dialogs->saveProposals.last(), ft891Default);
+    EXPECT_EQ(dialogs->saveExtensions.last(), ".csv");
+    identify(310);
+    form->SaveMemToFileButtonClick();
+    EXPECT_EQ(dialogs->saveProposals.last(), defaultFile("DEFAULT_UNKNOWN.csv"));
+    identify(650);
+    form->SaveMemToFileButtonClick();
+    EXPECT_EQ(dialogs->saveProposals.last(), ft891Default);
+
+    // Taking the proposal writes the channels there and leaves the export whole.
+    grid()->item(1, 9)->setText(QStringLiteral("FT8 20M     "));
+    dialogs->nextSavePath = dialogs->saveProposals.last();
+    form->SaveMemToFileButtonClick();
+    EXPECT_EQ(readBytes(exported), adif);
+    EXPECT_EQ(readBytes(ft891Default), platform::writeGridCsv(cells()));
+
+    // The other order: a file chosen for the channels is proposed again after an export,
+    // and the export still proposes its own name.
+    const QString chosen = workDir() + QStringLiteral("/channels.csv");
+    dialogs->nextSavePath = chosen;
+    form->SaveMemToFileButtonClick();
+    dialogs->nextSavePath.clear();
+    form->ExportAdifButtonClick();
+    EXPECT_EQ(dialogs->saveProposals.last(), "K1ABC - 20260307.adi");
+    form->SaveMemToFileButtonClick();
+    EXPECT_EQ(dialogs->saveProposals.last(), chosen);
+    EXPECT_EQ(readBytes(exported), adif);
 }
 
 TEST_F(MemoryFilesTest, SaveToFileOnAFullDiskKeepsTheFileAsItWasAndSaysWhy) {

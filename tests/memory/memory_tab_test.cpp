@@ -425,7 +425,7 @@ TEST_F(MemoryTab, FilesThroughTheDialogs) {
     EXPECT_EQ(dialogs->saveTitles.last(), "Save Yaesu Memory file...");
     EXPECT_EQ(dialogs->saveProposals.last(), saved);
     EXPECT_EQ(dialogs->saveExtensions.last(), ".csv");
-    // Nor the ADIF export's file, which shares the memory save's dialog (export cancelled).
+    // Nor the ADIF export's file (export cancelled).
     form->ExportAdifButtonClick();
     ASSERT_EQ(dialogs->saveTitles.last(), "Export ADIF");
     ASSERT_TRUE(dialogs->saveProposals.last().endsWith(".adi"));

@@ -1,6 +1,5 @@
 // The width boxes, the roofing keys and "Keep Focus" on the real window.
 #include "app/globals.h"
-#include "radio/radio_state.h"
 #include "support/form_fixture.h"
 #include "support/scripted_port.h"
 
@@ -15,13 +14,6 @@ protected:
     void SetUp() override {
         RadioFormTest::SetUp();
         ProgramFolder = WIDTH_LIST_DIR;
-        NarrowFilterOn = false;
-        CurrentModeIndex = 0;
-    }
-    void TearDown() override {
-        NarrowFilterOn = false;
-        CurrentModeIndex = 0;
-        RadioFormTest::TearDown();
     }
     // The user's pick of the entry that names `width`; false when the box has no such entry.
     [[nodiscard]] static bool pick(QComboBox* box, const QString& width) {

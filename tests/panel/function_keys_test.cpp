@@ -13,14 +13,7 @@
 namespace colors = platform::colors;
 using Key = platform::ToggleButton* TForm1::*;
 
-class FunctionKeys : public testsupport::RadioFormTest {
-protected:
-    void SetUp() override {
-        RadioFormTest::SetUp();
-        PreampState = AttenuatorState = 0;
-        NoiseBlankerOn = false;
-    }
-};
+class FunctionKeys : public testsupport::RadioFormTest {};
 
 TEST_F(FunctionKeys, ColourKeysSendByModelAndNeverRecolour) {
     struct Case {

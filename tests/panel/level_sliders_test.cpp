@@ -1,7 +1,6 @@
 // The level sliders on the real window, driven by the mouse as the user drags them, and
 // moved by the radio's replies.
 #include "app/globals.h"
-#include "radio/radio_state.h"
 #include "support/form_fixture.h"
 #include "support/scripted_port.h"
 #include "support/slider_drag.h"
@@ -19,11 +18,6 @@ using Slider = QSlider* TForm1::*;
 
 class LevelSliders : public testsupport::RadioFormTest {
 protected:
-    void SetUp() override {
-        RadioFormTest::SetUp();
-        NoiseBlankerOn = false;
-    }
-
     static QPoint handleAt(QSlider* s, int value) { return testsupport::sliderHandleAt(s, value); }
     static void drag(QSlider* s, std::initializer_list<int> values) { testsupport::dragSlider(s, values); }
     bool anyFlagSet() const {

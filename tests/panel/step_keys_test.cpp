@@ -17,16 +17,6 @@ namespace colors = platform::colors;
 
 class HoldKeys : public testsupport::RadioFormTest {
 protected:
-    void SetUp() override {
-        RadioFormTest::SetUp();
-        NotchPosition = 1;
-        ContourPosition = 1;
-    }
-    void TearDown() override {
-        NotchPosition = 1;
-        ContourPosition = 1;
-        RadioFormTest::TearDown();
-    }
     // What `n` ticks of the hold timer send, one entry per tick.
     QStringList ticks(int n) {
         QStringList out;

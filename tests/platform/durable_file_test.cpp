@@ -1,5 +1,6 @@
 // The one writer of the program's files: whole on the disk, or the old file untouched.
 #include "platform/durable_file.h"
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 
@@ -9,9 +10,12 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -34,6 +38,15 @@ int refuse(int error) {
     errno = error;
     return -1;
 }
+
+// A file holding `bytes`, alone in a folder of its own.
+struct LoneFile {
+    QTemporaryDir dir;
+    QString path;
+    explicit LoneFile(const QByteArray& bytes, const QString& name = "vexo.log") : path(dir.filePath(name)) {
+        writeFile(path, bytes);
+    }
+};
 
 // The system's calls with one fault put in. `calls` counts each kind, from 1.
 struct Faults {
@@ -65,10 +78,31 @@ struct Faults {
     }
 };
 
+bool opensUnnamedFile(int flags) { return (flags & O_TMPFILE) == O_TMPFILE; }
+
+// The two ways a file is replaced: through a new file that has no name until it is whole,
+// and, where the file system has no such files, through a named one.
+struct WriteMode {
+    const char* name;
+    bool named;
+    std::function<void(Faults&)> setUp;
+};
+const WriteMode kWriteModes[] = {
+    {"an unnamed new file", false, [](Faults&) {}},
+    {"a named new file: the file system has no unnamed ones", true,
+     [](Faults& f) {
+         f.calls.open = [real = f.calls.open](const char* p, int flags, mode_t m) {
+             return opensUnnamedFile(flags) ? refuse(EOPNOTSUPP) : real(p, flags, m);
+         };
+     }},
+};
+
 struct FaultCase {
     const char* name;
     std::function<void(Faults&)> fault;
     int error;  // 0: the write succeeds
+    // Where the new file gets a name from the start, the write passes this step.
+    bool passesWithANamedFile = false;
 };
 
 // Runs each case on a file "vexo.log" holding `oldBytes`: a case that fails must give the
@@ -76,24 +110,24 @@ struct FaultCase {
 // either way nothing else is left in its folder.
 template <size_t N>
 void expectEveryCase(const FaultCase (&cases)[N], const QByteArray& oldBytes, const QByteArray& whole,
-                     const std::function<DiskWrite(const QString&, const FileSystemCalls&)>& write) {
+                     const std::function<DiskWrite(const QString&, const FileSystemCalls&)>& write,
+                     const WriteMode& mode = kWriteModes[0]) {
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath("vexo.log");
-        writeFile(path, oldBytes);
+        const LoneFile file(oldBytes);
         Faults faults;
+        mode.setUp(faults);
         c.fault(faults);
-        const DiskWrite written = write(path, faults.calls);
-        if (c.error == 0) {
+        const DiskWrite written = write(file.path, faults.calls);
+        if (c.error == 0 || (mode.named && c.passesWithANamedFile)) {
             EXPECT_TRUE(written.ok()) << written.error;
-            EXPECT_EQ(readFile(path), whole);
+            EXPECT_EQ(readFile(file.path), whole);
         } else {
             EXPECT_EQ(written.error, qt_error_string(c.error));
-            EXPECT_EQ(readFile(path), oldBytes);
+            EXPECT_EQ(readFile(file.path), oldBytes);
         }
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vexo.log"}) << "nothing left beside it";
+        EXPECT_EQ(QDir(file.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vexo.log"})
+            << "nothing left beside it";
     }
 }
 
@@ -105,14 +139,42 @@ TEST(DurableFile, ReplacesWholeOrLeavesTheOldFileAtEveryFailurePoint) {
          [](Faults& f) {
              const auto real = f.calls.open;
              f.calls.open = [real](const char* p, int flags, mode_t m) {
-                 return (flags & O_CREAT) ? refuse(EACCES) : real(p, flags, m);
+                 return (flags & O_CREAT) || opensUnnamedFile(flags) ? refuse(EACCES) : real(p, flags, m);
              };
          },
          EACCES},
+        // A kernel that does not know the flag opens the folder, or refuses the flags.
+        {"a kernel without unnamed files",
+         [](Faults& f) {
+             f.calls.open = [real = f.calls.open](const char* p, int flags, mode_t m) {
+                 return opensUnnamedFile(flags) ? refuse(EISDIR) : real(p, flags, m);
+             };
+         },
+         0},
+        {"unnamed files refused as invalid",
+         [](Faults& f) {
+             f.calls.open = [real = f.calls.open](const char* p, int flags, mode_t m) {
+                 return opensUnnamedFile(flags) ? refuse(EINVAL) : real(p, flags, m);
+             };
+         },
+         0},
         {"no room for the first byte", [](Faults& f) { f.writesFailFrom(1, 0, ENOSPC); }, ENOSPC},
         {"room for part of it", [](Faults& f) { f.writesFailFrom(1, 5, ENOSPC); }, ENOSPC},
         {"a write that takes nothing", [](Faults& f) { f.writesFailFrom(1, 0, 0); }, ENOSPC},
         {"the device fails on the sync", [](Faults& f) { f.calls.fsync = [](int) { return refuse(EIO); }; }, EIO},
+        {"no /proc to name the unnamed file by",
+         [](Faults& f) { f.calls.linkat = [](int, const char*, int, const char*, int) { return refuse(ENOENT); }; }, 0},
+        {"the name taken by another file",
+         [](Faults& f) {
+             auto first = std::make_shared<bool>(true);
+             f.calls.linkat = [real = f.calls.linkat, first](int a, const char* from, int b, const char* to, int flags) {
+                 return std::exchange(*first, false) ? refuse(EEXIST) : real(a, from, b, to, flags);
+             };
+         },
+         0},
+        {"no room in the folder for its name",
+         [](Faults& f) { f.calls.linkat = [](int, const char*, int, const char*, int) { return refuse(EDQUOT); }; },
+         EDQUOT, true},
         {"the close reports a lost write",
          [](Faults& f) {
              const auto real = f.calls.close;
@@ -137,9 +199,15 @@ TEST(DurableFile, ReplacesWholeOrLeavesTheOldFileAtEveryFailurePoint) {
          0},
     };
     const QByteArray newBytes = "the new contents, which are longer\r\n";
-    expectEveryCase(cases, "the old contents\r\n", newBytes, [&](const QString& path, const FileSystemCalls& calls) {
-        return platform::replaceFileDurably(path, newBytes, platform::FileAccess::AsBefore, calls);
-    });
+    for (const WriteMode& mode : kWriteModes) {
+        SCOPED_TRACE(mode.name);
+        expectEveryCase(
+            cases, "the old contents\r\n", newBytes,
+            [&](const QString& path, const FileSystemCalls& calls) {
+                return platform::replaceFileDurably(path, newBytes, platform::FileAccess::AsBefore, calls);
+            },
+            mode);
+    }
 }
 
 TEST(DurableFile, AnAppendThatFailsPutsTheFileBackAsItWas) {
@@ -268,4 +336,251 @@ TEST(DurableFile, LinksLeadToTheFileTheyNameAndNothingElseIsReplaced) {
     EXPECT_TRUE(QFileInfo(loop).isSymLink());
 
     EXPECT_EQ(platform::replaceFileDurably(dir.filePath("no/such/folder/x"), "x").error, qt_error_string(ENOENT));
+}
+
+namespace {
+
+// Everything in the folder but "." and "..", links and folders included.
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+bool isFolder(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+// A write cut short leaves nothing in the folder when the new file has no name while its
+// bytes are written.
+TEST(DurableFile, TheNewFileHasNoNameWhileItsBytesAreWritten) {
+    const LoneFile file("old");
+    const QString dir = file.dir.path();
+    auto seen = std::make_shared<QList<QStringList>>();
+    FileSystemCalls calls = platform::systemFileCalls();
+    calls.pwrite = [real = calls.pwrite, seen, dir](int fd, const void* d, size_t s, off_t o) {
+        *seen << entriesOf(dir);
+        return real(fd, d, s, o);
+    };
+    calls.fsync = [real = calls.fsync, seen, dir](int fd) {
+        if (!isFolder(fd)) *seen << entriesOf(dir);
+        return real(fd);
+    };
+    ASSERT_TRUE(platform::replaceFileDurably(file.path, "new", platform::FileAccess::AsBefore, calls).ok());
+    EXPECT_EQ(*seen, QList<QStringList>(2, QStringList{"vexo.log"})) << "at the write and at the sync";
+    EXPECT_EQ(readFile(file.path), "new");
+}
+
+// Killed at any point of a write (a crash, a power loss), the old file stays whole, and what
+// is left beside it is only ever a "<name>.vexo-tmp-XXXXXX" file, which the next start
+// removes: none pile up.
+TEST(DurableFile, AWriteKilledAtAnyPointLeavesTheOldFileAndNothingTheCleanUpMisses) {
+    const QByteArray oldBytes = "the old contents\r\n";
+    const QByteArray newBytes = "the new contents, which are longer\r\n";
+    const auto killedWhileWriting = [](Faults& f) {
+        f.calls.pwrite = [real = f.calls.pwrite](int fd, const void* d, size_t s, off_t o) -> ssize_t {
+            real(fd, d, s / 2, o);
+            ::raise(SIGKILL);
+            return -1;
+        };
+    };
+    const auto killedAtTheSync = [](Faults& f) {
+        f.calls.fsync = [](int) {
+            ::raise(SIGKILL);
+            return -1;
+        };
+    };
+    const struct {
+        const char* name;
+        const WriteMode& mode;
+        std::function<void(Faults&)> kill;
+        std::optional<QByteArray> leftOver;  // the bytes of the file left beside it, if any
+    } cases[] = {
+        {"killed while writing", kWriteModes[0], killedWhileWriting, std::nullopt},
+        {"killed at the sync", kWriteModes[0], killedAtTheSync, std::nullopt},
+        {"killed between naming the new file and renaming it", kWriteModes[0],
+         [](Faults& f) {
+             f.calls.linkat = [real = f.calls.linkat](int a, const char* from, int b, const char* to, int flags) {
+                 const int linked = real(a, from, b, to, flags);
+                 ::raise(SIGKILL);
+                 return linked;
+             };
+         },
+         newBytes},
+        {"killed while writing a named new file", kWriteModes[1], killedWhileWriting,
+         newBytes.left(newBytes.size() / 2)},
+        {"killed at the sync of a named new file", kWriteModes[1], killedAtTheSync, newBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoneFile file(oldBytes);
+        const QString dir = file.dir.path();
+        const testsupport::ChildEnd end = testsupport::inChildProcess([&] {
+            Faults faults;
+            c.mode.setUp(faults);
+            c.kill(faults);
+            return QStringList{
+                platform::replaceFileDurably(file.path, newBytes, platform::FileAccess::AsBefore, faults.calls).error};
+        });
+        ASSERT_EQ(end.signal, SIGKILL) << "the write got past the point";
+        EXPECT_EQ(readFile(file.path), oldBytes);
+        QStringList leftOver = entriesOf(dir);
+        leftOver.removeOne("vexo.log");
+        if (c.leftOver) {
+            ASSERT_EQ(leftOver.size(), 1);
+            EXPECT_TRUE(leftOver[0].startsWith("vexo.log.vexo-tmp-")) << leftOver[0];
+            EXPECT_EQ(readFile(dir + "/" + leftOver[0]), *c.leftOver);
+        } else {
+            EXPECT_EQ(leftOver, QStringList());
+        }
+        EXPECT_EQ(platform::removeLeftOverTemporaryFiles(dir), leftOver);
+        EXPECT_EQ(entriesOf(dir), QStringList{"vexo.log"});
+    }
+}
+
+// The start-up clean-up takes the writer's left-overs and nothing a user could have named
+// or put there.
+TEST(DurableFile, TheCleanUpRemovesLeftOverNewFilesAndNothingElse) {
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(dir.isValid() && elsewhere.isValid());
+    enum Kind { File, Folder, Link };
+    const struct {
+        const char* name;
+        Kind kind;
+        bool removed;
+    } cases[] = {
+        {"vexo.log.vexo-tmp-Ab12Cd", File, true},
+        {"VEXO.conf.vexo-tmp-zz0099", File, true},
+        {".hidden.vexo-tmp-ABCDEF", File, true},
+        {"vexo.log", File, false},
+        {"vexo.log.backup", File, false},
+        {"vexo.log.Ab12Cd", File, false},  // an earlier version's left-over, or the user's own
+        {"vexo.log.vexo-tmp-Ab12C", File, false},
+        {"vexo.log.vexo-tmp-Ab12Cde", File, false},
+        {"vexo.log.vexo-tmp-Ab-2Cd", File, false},
+        {"vexo.log.vexo-tmp-Ab12Cé", File, false},
+        {".vexo-tmp-Ab12Cd", File, false},
+        {"notes.vexo-tmp-Ab12Cd.txt", File, false},
+        {"export.vexo-tmp-Ab12Cd", Folder, false},
+        {"link.vexo-tmp-Ab12Cd", Link, false},
+    };
+    // The link leads out of the folder to a file of the same pattern.
+    const QString outside = elsewhere.filePath("kept.vexo-tmp-Ab12Cd");
+    writeFile(outside, "outside");
+    QStringList removed, kept;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        if (c.kind == File) writeFile(path, "left");
+        if (c.kind == Folder) writeFile(path + "/inner.vexo-tmp-Ab12Cd", "inside");
+        if (c.kind == Link) {
+            ASSERT_TRUE(QFile::link(outside, path));
+        }
+        (c.removed ? removed : kept) << QString::fromUtf8(c.name);
+    }
+    QStringList said = platform::removeLeftOverTemporaryFiles(dir.path());
+    QStringList left = entriesOf(dir.path());
+    for (QStringList* names : {&said, &left, &removed, &kept}) names->sort();
+    EXPECT_EQ(said, removed);
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(readFile(dir.filePath("export.vexo-tmp-Ab12Cd/inner.vexo-tmp-Ab12Cd")), "inside") << "not recursive";
+    EXPECT_EQ(readFile(outside), "outside");
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.vexo-tmp-Ab12Cd")).isSymLink());
+    EXPECT_EQ(platform::removeLeftOverTemporaryFiles(dir.filePath("no such folder")), QStringList());
+}
+
+// Without the folder's sync after the rename, the new name may not be on the disk after a
+// power loss: the old file, or none, comes back.
+TEST(DurableFile, TheFolderIsSyncedAfterTheRename) {
+    for (const WriteMode& mode : kWriteModes) {
+        SCOPED_TRACE(mode.name);
+        const LoneFile file("old");
+        Faults faults;
+        mode.setUp(faults);
+        auto renamed = std::make_shared<bool>(false);
+        auto folderSyncsAfter = std::make_shared<int>(0);
+        faults.calls.rename = [real = faults.calls.rename, renamed](const char* from, const char* to) {
+            *renamed = true;
+            return real(from, to);
+        };
+        faults.calls.fsync = [real = faults.calls.fsync, renamed, folderSyncsAfter](int fd) {
+            if (*renamed && isFolder(fd)) ++*folderSyncsAfter;
+            return real(fd);
+        };
+        ASSERT_TRUE(platform::replaceFileDurably(file.path, "new", platform::FileAccess::AsBefore, faults.calls).ok());
+        EXPECT_EQ(*folderSyncsAfter, 1);
+    }
+}
+
+// A file the user made read-only is not replaced, though its folder would let the rename
+// through. Root may write anything, so the write runs as a user without privileges.
+TEST(DurableFile, AFileTheUserMadeReadOnlyIsNotReplaced) {
+    const std::optional<testsupport::User> user = testsupport::unprivilegedUser();
+    if (!user) GTEST_SKIP() << "runs as root and cannot become a user without privileges";
+    const LoneFile file("old");
+    for (const QString& entry : {file.dir.path(), file.path})
+        ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), user->uid, user->gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file.path).constData(), 0444), 0);
+    const std::optional<QStringList> error = testsupport::asUser(
+        *user, {}, [&] { return QStringList{platform::replaceFileDurably(file.path, "new").error}; });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, QStringList{"Permission denied"});
+    EXPECT_EQ(readFile(file.path), "old");
+    EXPECT_EQ(modeOf(file.path), 0444u);
+    EXPECT_EQ(entriesOf(file.dir.path()), QStringList{"vexo.log"});
+}
+
+// A log the user shares with a group (dialout, mode 0640) is still shared after a rewrite;
+// whoever may not keep the group still gets the file written.
+TEST(DurableFile, AReplacedFileKeepsItsOwnerAndGroupWhereTheSystemAllows) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner and group takes root";
+    const std::optional<testsupport::User> user = testsupport::unprivilegedUser();
+    if (!user) GTEST_SKIP() << "cannot become a user without privileges";
+    const group* dialout = ::getgrnam("dialout");
+    const gid_t shared = dialout ? dialout->gr_gid : 20;
+    ASSERT_NE(shared, user->gid);
+    const struct {
+        const char* name;
+        bool asUser;  // written as the user (a member of `groups`), otherwise as root
+        QList<gid_t> groups;
+        platform::FileAccess access;
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+        uid_t uidAfter;
+        gid_t gidAfter;
+        mode_t modeAfter;
+    } cases[] = {
+        {"root writes a user's shared log", false, {}, platform::FileAccess::AsBefore, user->uid, shared, 0640,
+         user->uid, shared, 0640},
+        {"root writes a user's secret", false, {}, platform::FileAccess::OwnerOnly, user->uid, shared, 0640, user->uid,
+         shared, 0600},
+        // A change of owner clears them: the permissions go on after it.
+        {"set-id bits", false, {}, platform::FileAccess::AsBefore, user->uid, shared, 06750, user->uid, shared, 06750},
+        {"a member of the group writes another's file", true, {shared}, platform::FileAccess::AsBefore, 0, shared, 0664,
+         user->uid, shared, 0664},
+        {"the owner is no member of the group", true, {}, platform::FileAccess::AsBefore, user->uid, shared, 0640,
+         user->uid, user->gid, 0640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoneFile file("old", "WSJT.log");
+        const QString& path = file.path;
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(::chown(QFile::encodeName(file.dir.path()).constData(), user->uid, user->gid), 0);
+        ASSERT_EQ(::chown(name.constData(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        const auto write = [&] { return QStringList{platform::replaceFileDurably(path, "new", c.access).error}; };
+        const std::optional<QStringList> error =
+            c.asUser ? testsupport::asUser(*user, c.groups, write) : std::optional(write());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(*error, QStringList{QString()});
+        EXPECT_EQ(readFile(path), "new");
+        struct stat st {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.uidAfter);
+        EXPECT_EQ(st.st_gid, c.gidAfter);
+        EXPECT_EQ(st.st_mode & 07777, c.modeAfter);
+    }
 }

@@ -2,6 +2,7 @@
 #include "platform/web_request.h"
 #include "support/http_fixture.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,39 @@ TEST(WebRequest, APostIsRepeatedOnlyBy307And308) {
         EXPECT_EQ(bodyOf(platform::httpPost(QUrl(server.base() + "/spot"), "{\"a\":2}", "application/json", kLimit)),
                   QByteArray(c.methodAfter) + ":" + c.bodyAfter);
         EXPECT_EQ(server.requests.size(), 2);
+    }
+}
+
+// A chain of redirects whose every hop answers well within the time limit still runs out of
+// it together: the limit is the whole request's, not each hop's.
+TEST(WebRequest, TheTimeLimitCoversTheWholeChainOfRedirects) {
+    constexpr int kHopMs = 150, kTimeoutMs = 400, kHops = 5;
+    QElapsedTimer clock;
+    QList<qint64> arrivals;  // when each hop's request reached the server
+    HttpFixture server([&](const HttpFixture::Request& r) {
+        arrivals << clock.elapsed();
+        const int hop = r.rawPath.mid(1).toInt();
+        HttpFixture::Reply reply = hop < kHops ? redirect(302, "/" + QByteArray::number(hop + 1))
+                                               : HttpFixture::json("arrived");
+        reply.delayMs = kHopMs;
+        return reply;
+    });
+    // A loaded machine may be slow enough for one hop to use up the limit alone, which a limit
+    // counted per hop would end as well: such a run shows nothing, and another is made. A run
+    // shows the limit is the whole request's when the hop it cut was not the first and had
+    // run for clearly less than the limit (by half a hop: the server sees a request a little
+    // after it was sent).
+    for (int run = 1;; ++run) {
+        arrivals.clear();
+        clock.start();
+        const QString reason = failureOf(platform::httpGet(QUrl(server.base() + "/1"), kLimit, {}, kTimeoutMs));
+        const qint64 lastArrival = arrivals.value(arrivals.size() - 1);
+        const qint64 cutHop = clock.elapsed() - lastArrival;
+        ASSERT_TRUE(reason.startsWith("No answer from " + server.base() + "/") && reason.endsWith("within 0.4 s"))
+            << reason.toStdString();
+        if (arrivals.size() >= 2 && cutHop < kTimeoutMs - kHopMs / 2) break;
+        ASSERT_LT(run, 5) << "no run cut a later hop short; the last one's request arrived at " << lastArrival
+                          << " ms and was cut after " << cutHop << " ms";
     }
 }
 

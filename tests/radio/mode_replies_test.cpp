@@ -185,6 +185,34 @@ TEST_F(ModeReplies, WidthListsShowTheRadiosWidthForEachCode) {
     for (const auto& [code, width] : dx3000) EXPECT_EQ(form->BW_Combo->itemText(code - 9), width) << code;
 }
 
+// A width code that is no number: only the FT-891's narrow SSB code fails the whole reply;
+// everywhere else it is one warning and the reply goes on.
+TEST_F(ModeReplies, AWidthCodeThatIsNoNumberFailsTheReplyOnlyInTheFt891sNarrowSsb) {
+    struct Case {
+        const char* name;
+        int model;
+        const char* modeAndFilter;
+        const char* reply;
+        bool strict;
+    };
+    const Case cases[] = {
+        {"FT-891 USB", 650, "NA00;MD02;", "SH001y;", false},
+        {"FT-891 USB narrow", 650, "NA01;MD02;", "SH001y;", true},
+        {"FT-891 CW narrow", 650, "NA01;MD03;", "SH001y;", false},
+        {"FT-991 USB narrow", 570, "NA01;MD02;", "SH01y;", false},
+    };
+    form->DbgYaesuLogCheckBox->setChecked(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        identify(c.model);
+        port->feed(c.modeAndFilter);
+        clearLog();
+        port->feed(c.reply);
+        EXPECT_EQ(logTexts(), QStringList({"RADIO |" + QString::fromLatin1(c.reply),
+                                           c.strict ? "RADIO |Failed delete char." : "SYS |Not a valid Integer: 1y"}));
+    }
+}
+
 TEST_F(ModeReplies, MissingWidthListEmptiesTheBoxWithoutCrashing) {
     QTemporaryDir empty;
     ProgramFolder = empty.path() + "/";

@@ -1,18 +1,16 @@
 #include "support/file_size_limit.h"
 
-#include <QDataStream>
+#include "support/child_process.h"
+
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -28,63 +26,6 @@ void applyLimit(qint64 limitBytes) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// Runs `prepare`, then `body`, in a fork of the test process; the body's answer, or the
-// text `prepare` failed with as "unsupported: <text>".
-std::optional<QStringList> inChildProcess(const std::function<QString()>& prepare,
-                                          const std::function<QStringList()>& body) {
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return std::nullopt;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        QByteArray answer;
-        try {
-            const QString refused = prepare();
-            QDataStream out(&answer, QIODevice::WriteOnly);
-            out << (refused.isEmpty() ? body() : QStringList{QStringLiteral("unsupported: ") + refused});
-        } catch (...) {
-            // Never back into the test runner: the child would go on with the other tests.
-            ::_exit(3);
-        }
-        for (qsizetype done = 0; done < answer.size();) {
-            const ssize_t n = ::write(fds[1], answer.constData() + done, size_t(answer.size() - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ::_exit(2);
-            done += n;
-        }
-        // Nothing of the test process's own clean-up runs here: it is the parent's.
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray answer;
-    QElapsedTimer waited;
-    waited.start();
-    bool finished = false;
-    while (!finished && waited.elapsed() < 60000) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 200) <= 0) continue;
-        char buffer[4096];
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) finished = true;
-        else answer.append(buffer, n);
-    }
-    ::close(fds[0]);
-    if (!finished) ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    QStringList result;
-    QDataStream in(answer);
-    in >> result;
-    return result;
-}
-
 bool writeText(const char* path, const QByteArray& text) {
     const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -95,7 +36,8 @@ bool writeText(const char* path, const QByteArray& text) {
 
 QString systemError(const char* step) { return QStringLiteral("%1: %2").arg(QLatin1String(step), qt_error_string(errno)); }
 
-// Makes `folder` a full file system of its own in this (single-threaded, forked) process.
+// Makes `folder` a full file system of its own in this (single-threaded, forked) process;
+// why not, when the system refuses a step.
 QString fillFolder(const QString& folder) {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
@@ -124,7 +66,7 @@ QString fillFolder(const QString& folder) {
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return QStringLiteral("no filler");
     const QByteArray block(4096, 'x');
     while (filler.write(block) > 0) {}
-    QByteArray one(1, 'x');
+    const QByteArray one(1, 'x');
     while (filler.write(one) > 0) {}
     return {};
 }
@@ -132,12 +74,11 @@ QString fillFolder(const QString& folder) {
 }  // namespace
 
 std::optional<QStringList> underFileSizeLimit(qint64 limitBytes, const std::function<QStringList()>& body) {
-    return inChildProcess(
-        [limitBytes] {
-            applyLimit(limitBytes);
-            return QString();
-        },
-        body);
+    return inChildProcess([&] {
+               applyLimit(limitBytes);
+               return body();
+           })
+        .answer;
 }
 
 void liftFileSizeLimit() {
@@ -147,12 +88,16 @@ void liftFileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-std::optional<QStringList> withFolderOnAFullDisk(const QString& folder, const std::function<QStringList()>& body) {
-    return inChildProcess([folder] { return fillFolder(folder); }, body);
-}
-
 void limitFileSize(QProcess& process, qint64 limitBytes) {
     process.setChildProcessModifier([limitBytes] { applyLimit(limitBytes); });
+}
+
+std::optional<QStringList> withFolderOnAFullDisk(const QString& folder, const std::function<QStringList()>& body) {
+    return inChildProcess([&] {
+               const QString refused = fillFolder(folder);
+               return refused.isEmpty() ? body() : QStringList{QStringLiteral("unsupported: ") + refused};
+           })
+        .answer;
 }
 
 }  // namespace testsupport

@@ -31,6 +31,11 @@ void FormTest::SetUp() {
     StatusSweepIndex = PollTxCounter = 0;
     PollFaFbCounter = 99;
     TransmitActive = false;
+    CurrentModeIndex = 0;
+    NarrowFilterOn = false;
+    PreampState = AttenuatorState = 0;
+    NoiseBlankerOn = false;
+    NotchPosition = ContourPosition = 1;
     auto& s = platform::services();
     s.clock = clock;
     s.sleeper = sleeper;

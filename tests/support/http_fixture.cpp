@@ -1,6 +1,7 @@
 #include "support/http_fixture.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace testsupport {
 
@@ -88,11 +89,16 @@ void HttpFixture::serve(QTcpSocket* socket) {
             out += "Content-Length: " +
                    QByteArray::number(reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size()) + "\r\n";
         for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
-        socket->write(out + "\r\n" + reply.body);
-        if (reply.streamed) {
-            socket->disconnectFromHost();  // after the buffered body has gone out
-            return;
-        }
+        out += "\r\n" + reply.body;
+        const bool streamed = reply.streamed;
+        const auto answer = [socket, out, streamed] {
+            socket->write(out);
+            if (streamed) socket->disconnectFromHost();  // after the buffered body has gone out
+        };
+        // Timed by the event loop, so the client waiting in the same thread goes on meanwhile.
+        if (reply.delayMs > 0) QTimer::singleShot(reply.delayMs, socket, answer);
+        else answer();
+        if (streamed) return;
     }
 }
 

@@ -38,6 +38,7 @@ public:
         bool silent = false;  // never answer: the client's time-out must end the wait
         bool streamed = false;  // no Content-Length: the body ends when the server closes
         qint64 announcedLength = -1;  // a Content-Length other than the body's, sent as is
+        int delayMs = 0;  // a slow server: the answer goes out this long after the request came
     };
     using Responder = std::function<Reply(const Request&)>;
 
