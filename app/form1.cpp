@@ -240,30 +240,29 @@ void TForm1::FormCreate() {
     FillStyleList();
     InitMemoryGrid();
     InitLogGrid();
-    try {
+    // A damaged log book must not take the radio away: it stays untouched (read-only for
+    // this run) and the start-up goes on. It is said once the WSJT-X listener runs, so that
+    // contacts sent while its box is open still reach WSJT.log.
+    const std::optional<QString> logBookFailure = platform::failureOf([this] {
         LoadLogBookFile();  // also makes the data folder the other files rely on
-    } catch (const std::exception& e) {
-        // A damaged log book must not take the radio away: it stays untouched (read-only for
-        // this run) and the start-up goes on.
-        const QString text = QString::fromLocal8Bit(e.what());
-        WriteTrafficLogLine(LogSys, LogWarning, text);
-        platform::services().dialogs->showMessage(text);
+    });
+    // A quit signal stops the start-up at its next step; the close then saves only what was
+    // loaded.
+    if (!platform::quitRequested()) {
+        // Before the settings start the WSJT-X listener: a contact that arrives in a message
+        // box of the start-up (a port that cannot be opened) goes into the file as loaded,
+        // and the load never replaces it.
+        try {
+            LoadWsjtLogFile();
+        } catch (const std::exception& e) {
+            // Contacts still reach the log book; the radio must not be taken away for this.
+            WriteTrafficLogLine(LogSys, LogWarning, QString::fromLocal8Bit(e.what()));
+        }
+        // Opens the stored ports: the radio's power-on commands are the first bytes it gets,
+        // before the message loop runs.
+        LoadSettings();
     }
-    // A quit signal in a message box of the start-up stops it at the next step; the close
-    // then saves only what was loaded.
-    if (platform::quitRequested()) return;
-    // Before the settings start the WSJT-X listener: a contact that arrives in a message
-    // box of the start-up (a port that cannot be opened) goes into the file as loaded, and
-    // the load never replaces it.
-    try {
-        LoadWsjtLogFile();
-    } catch (const std::exception& e) {
-        // Contacts still reach the log book; the radio must not be taken away for this.
-        WriteTrafficLogLine(LogSys, LogWarning, QString::fromLocal8Bit(e.what()));
-    }
-    // Opens the stored ports: the radio's power-on commands are the first bytes it gets,
-    // before the message loop runs.
-    LoadSettings();
+    if (logBookFailure) reportSaveFailure(*logBookFailure);
     if (platform::quitRequested()) return;
     setupKeyerMemoryGrid();
     SelectDefaultMapService();

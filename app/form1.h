@@ -2,6 +2,7 @@
 
 #include "links/nmea.h"
 #include "logbook/contact_row.h"
+#include "logbook/unsaved_contacts.h"
 #include "panel/slider_drag_guard.h"
 #include "radio/mode_table.h"
 #include "links/cat_rx_buffer.h"
@@ -151,6 +152,11 @@ public:
     void SetupWsjtxMulticast();
     void WsjtEnableCheckBoxClick();
     void SaveWsjtLogFile();
+    // A failed save of a contact file (or the log book's box at start-up): in the traffic
+    // log, on the error output, and in a box unless one about an earlier failure is open.
+    void reportSaveFailure(const QString& text);
+    // The close's last try at the files whose save failed; says what is lost if it fails.
+    void saveUnsavedContactsAtClose();
 
     // --- map: services and keys, plotting, bearing and distance (logbook/) ---
     void SelectDefaultMapService();
@@ -1037,6 +1043,8 @@ private:
     QHash<const platform::SerialPort*, QString> m_keptPortNames;
     bool m_logBookLoaded = false;
     bool m_wsjtLogLoaded = false;
+    logbook::UnsavedContacts m_unsaved;
+    logbook::FailureBoxes m_failureBoxes;
     // The port and address (as the listener reads it) the running WSJT-X listener was set up
     // with.
     int m_wsjtxListenPort = -1;
@@ -1054,6 +1062,11 @@ private:
     };
     LogFileState m_logFileState;
     bool appendLastContact(const QString& path);
+    void saveLogBook();     // SaveLogBookFile's writing, without its bookkeeping
+    void saveWsjtLog();     // likewise SaveWsjtLogFile's
+    // Runs one of the two and notes whether the file now holds what is on screen.
+    void saveContactFile(logbook::ContactFile file, void (TForm1::*save)());
+    void addWsjtLogLine(const QString& record);  // a contact's line into WSJT.log on screen
 };
 
 // The program's windows, each set when it is created.

@@ -5,6 +5,7 @@
 #include "logbook/log_file.h"
 #include "logbook/log_grid.h"
 #include "platform/data_folder.h"
+#include "platform/exception_guard.h"
 #include "platform/services.h"
 #include "version.h"
 
@@ -15,8 +16,7 @@
 #include <QPushButton>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -24,20 +24,22 @@ namespace {
 
 // Keeps vexo.log as it is under a second name before the export empties it: the log book
 // is the only store of contacts, and a same-day export replaces the earlier ADIF file.
-// A hard link, so the contacts are never copied and a failed save still leaves vexo.log.
+// A hard link, so the contacts are never copied and a failed save still leaves vexo.log;
+// it is made to the file a link named vexo.log leads to (a link to the link would lead to
+// the emptied file). Where no hard link can be made there (another file system), a copy.
 QString keepLogBookCopy(const QString& logPath, const QDateTime& utc) {
     if (!QFileInfo::exists(logPath)) return {};
     const QString copy = QFileInfo(logPath).path() + QStringLiteral("/vexo-") +
                          utc.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".log");
 #ifdef Q_OS_UNIX
-    if (::link(QFile::encodeName(logPath).constData(), QFile::encodeName(copy).constData()) != 0)
-        throw logbook::LogFileError(
-            QStringLiteral("Cannot keep a copy of %1 as %2: %3").arg(logPath, copy, QString::fromLocal8Bit(std::strerror(errno)))
-                .toLocal8Bit()
-                .toStdString());
-#else
-    logbook::replaceFile(copy, logbook::readWholeFile(logPath));
+    if (::linkat(AT_FDCWD, QFile::encodeName(logPath).constData(), AT_FDCWD, QFile::encodeName(copy).constData(),
+                 AT_SYMLINK_FOLLOW) == 0)
+        return copy;
 #endif
+    if (QFileInfo::exists(copy))
+        throw logbook::LogFileError(
+            QStringLiteral("Cannot keep a copy of %1 as %2: it exists").arg(logPath, copy).toLocal8Bit().toStdString());
+    logbook::replaceFile(copy, logbook::readWholeFile(logPath));
     return copy;
 }
 
@@ -77,11 +79,12 @@ void TForm1::ExportAdifButtonClick() {
 
     // The log book is emptied only after the ADIF file and the CSV copy are both on disk
     // and a copy of vexo.log is kept: any failure before that leaves every contact where it was.
+    QString backup;
     try {
         logbook::replaceFile(path, adif.bytes);
         SaveLogGridCsv(path);
         if (m_logBookLoaded && m_unreadableLogBook.isEmpty())
-            keepLogBookCopy(platform::dataFolderPath() + QStringLiteral("/vexo.log"), platform::nowUtc().toUTC());
+            backup = keepLogBookCopy(platform::dataFolderPath() + QStringLiteral("/vexo.log"), platform::nowUtc().toUTC());
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("ADIF export failed, the log book is unchanged: ") +
                              QString::fromLocal8Bit(e.what());
@@ -93,11 +96,27 @@ void TForm1::ExportAdifButtonClick() {
     if (const QString warning = logbook::AdifExportWarning(adif); !warning.isEmpty())
         WriteTrafficLogLine(LogSys, LogWarning, warning);
 
-    // Row 1 stays as the empty entry row; the rows after it go.
+    // Row 1 stays as the empty entry row; the rows after it go. The log book on screen stays
+    // what vexo.log holds: emptied on screen alone, the next contact would replace the file
+    // that still holds every contact with that one contact.
+    const logbook::LogTable before = LogGrid->table();
+    const logbook::UnsavedContacts unsavedBefore = m_unsaved;
+    const int nextRowBefore = NextLogRow;
     LogGrid->logModel()->clearRow(1);
     NextLogRow = 1;
     LogGrid->setRowCount(2);
-    SaveLogBookFile();
+    if (const std::optional<QString> failure = platform::failureOf([this] { SaveLogBookFile(); })) {
+        LogGrid->showTable(before);
+        NextLogRow = nextRowBefore;
+        m_unsaved = unsavedBefore;
+        // The copy is vexo.log itself while vexo.log still holds every contact.
+        if (!backup.isEmpty()) QFile::remove(backup);
+        reportSaveFailure(QStringLiteral("The ADIF file %1 was written, but the log book was not emptied: %2. Its "
+                                         "contacts are still in the log book, and the next export exports them again.")
+                              .arg(path, *failure));
+        StationCallEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     InitLogGrid();
     LoggedQsoCount = 0;
     LoggedQSOsEdit->setText(QString::number(LoggedQsoCount));

@@ -5,9 +5,13 @@
 #include "logbook/log_grid.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
+#include "platform/exception_guard.h"
 #include "platform/grid_csv.h"
+#include "platform/quit_signals.h"
+#include "platform/services.h"
 
 #include <QFileInfo>
+#include <cstdio>
 #include <QLineEdit>
 
 using logbook::LogTable;
@@ -36,6 +40,7 @@ void TForm1::InitLogGrid() {
 void TForm1::appendContactRow(const logbook::ContactRow& cells) {
     const int row = NextLogRow;
     for (int c = 0; c < logbook::kContactColumnCount; ++c) LogGrid->setCell(c, row, cells[size_t(c)]);
+    m_unsaved.added(logbook::ContactFile::LogBook);
     NextLogRow = NextLogRow + 1;
     LogGrid->setRowCount(LogGrid->rowCount() + 1);
     LogGrid->setCurrentRowIndex(LogGrid->rowCount() - 2);
@@ -102,15 +107,26 @@ void TForm1::LoadLogBookFile() {
     QsoCountEdit->setText(LoggedQSOsEdit->text());
 }
 
-void TForm1::SaveLogBookFile() {
+void TForm1::SaveLogBookFile() { saveContactFile(logbook::ContactFile::LogBook, &TForm1::saveLogBook); }
+
+void TForm1::saveContactFile(logbook::ContactFile file, void (TForm1::*save)()) {
+    try {
+        (this->*save)();
+    } catch (const std::exception& e) {
+        m_unsaved.saveFailed(file, QString::fromLocal8Bit(e.what()));
+        throw;
+    }
+    m_unsaved.saved(file);
+}
+
+void TForm1::saveLogBook() {
     prepareDataFolder();
     const QString path = logBookPath();
     if (!m_logBookLoaded || path == m_unreadableLogBook) {
-        // The grid does not hold that file's contacts; the caller must not take the contact as saved.
-        const QString text =
-            QStringLiteral("Log book not saved: %1 could not be loaded at start-up and is left as it is").arg(path);
-        WriteTrafficLogLine(LogSys, LogWarning, text);
-        throw LogFileError(text.toStdString());
+        // The grid does not hold that file's contacts; the caller must not take the contact as
+        // saved, and says so.
+        throw LogFileError(messageText(
+            QStringLiteral("Log book not saved: %1 could not be loaded at start-up and is left as it is").arg(path)));
     }
     LogGrid->storeColumnWidths();
     if (!appendLastContact(path)) {
@@ -159,4 +175,31 @@ void TForm1::SaveLogGridCsv(const QString& path) {
     rows.reserve(rowCount);
     for (int r = 0; r < rowCount; ++r) rows << table.rowTexts(r);
     logbook::replaceFile(logbook::csvCopyPath(path), platform::writeGridCsv(rows));
+}
+
+void TForm1::reportSaveFailure(const QString& text) {
+    WriteTrafficLogLine(LogSys, LogWarning, text);
+    // Started from a terminal or a script, nobody may see the box; the error output keeps
+    // every failure, the box only the first while it is open. Once quitting, the box itself
+    // goes to the error output.
+    if (!platform::quitRequested()) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    const std::optional<QString> shown = m_failureBoxes.open(text);
+    if (!shown) return;
+    // A box is modal: contacts that arrive while it is open are handled inside it.
+    struct Closed {
+        logbook::FailureBoxes& boxes;
+        ~Closed() { boxes.closed(); }
+    } closed{m_failureBoxes};
+    platform::services().dialogs->showMessage(*shown);
+}
+
+void TForm1::saveUnsavedContactsAtClose() {
+    using logbook::ContactFile;
+    // The log book on screen is written whole, with any cells changed by hand.
+    if (m_unsaved.pending(ContactFile::LogBook)) (void)platform::failureOf([this] { SaveLogBookFile(); });
+    if (m_unsaved.pending(ContactFile::WsjtLog)) (void)platform::failureOf([this] { SaveWsjtLogFile(); });
+    const QString text = m_unsaved.closeText({QStringLiteral("vexo.log"), QStringLiteral("WSJT.log")});
+    if (text.isEmpty()) return;
+    m_failureBoxes.closed();  // the window goes: this box is shown whatever is open
+    reportSaveFailure(text);
 }

@@ -63,16 +63,6 @@ logbook::AutoLogEntry autoLogEntry(const TForm1& form) {
     return entry;
 }
 
-// The text of a step's failure, or nothing when it ran through.
-std::optional<QString> failureOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    }
-    return std::nullopt;
-}
-
 QString trimmedCall(const QString& text) {
     qsizetype from = 0, to = text.size();
     while (from < to && text[from].unicode() <= 32) ++from;
@@ -140,7 +130,10 @@ void TForm1::LogClrWorkingButtonClick() {
     StationCallEdit->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::UpdateLogButtonClick() { SaveLogBookFile(); }
+void TForm1::UpdateLogButtonClick() {
+    if (const std::optional<QString> failure = platform::failureOf([this] { SaveLogBookFile(); }))
+        reportSaveFailure(QStringLiteral("The log book could not be saved: ") + *failure);
+}
 
 void TForm1::PotaActiveCkBoxClick() {
     const bool on = PotaActiveCkBox->isChecked();
@@ -161,21 +154,18 @@ void TForm1::AutoLogButtonClick() {
 
     // The contact is saved before anything else can fail: a plot of a bad locator or a
     // refused spot must not leave it unsaved, nor let a second press log it twice.
-    if (const std::optional<QString> failure = failureOf([this] { SaveLogBookFile(); })) {
-        const QString text = QStringLiteral("The contact is in the log book on screen but could not be saved: ") + *failure;
-        WriteTrafficLogLine(LogSys, LogWarning, text);
-        platform::services().dialogs->showMessage(text);
-    }
+    if (const std::optional<QString> failure = platform::failureOf([this] { SaveLogBookFile(); }))
+        reportSaveFailure(logbook::unsavedContactText(*failure));
     if (!DxGridEdit->text().isEmpty()) {
         const QString band = row->cells[logbook::ColBand];
-        if (const std::optional<QString> failure = failureOf([&] {
+        if (const std::optional<QString> failure = platform::failureOf([&] {
                 PlotContact(LogbookGridEdit->text(), DxGridEdit->text(), band, StationCallEdit->text());
             }))
             WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Contact not plotted: ") + *failure);
     }
     // A refused or failed spot must not stop the logging step half-way.
     if (SpotPotaCheckbox->isChecked()) {
-        if (const std::optional<QString> failure = failureOf([this] { SpotPotaActivator(); }))
+        if (const std::optional<QString> failure = platform::failureOf([this] { SpotPotaActivator(); }))
             WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("POTA spot not posted: ") + *failure);
     }
 

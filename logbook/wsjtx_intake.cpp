@@ -47,8 +47,9 @@ void TForm1::AddAdifRecordToLog(const QString& record) {
         // An older log book's columns carry other titles: the values would land under the
         // wrong ones, or outside the grid. WSJT.log still keeps the contact.
         WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Older log.  Export ADIF to continue."));
-        WsjtLogMemo->appendPlainText(record);
-        SaveWsjtLogFile();
+        addWsjtLogLine(record);
+        if (const std::optional<QString> failure = platform::failureOf([this] { SaveWsjtLogFile(); }))
+            reportSaveFailure(QStringLiteral("The contact is in no file: ") + *failure);
         return;
     }
     logbook::ContactRow cells = wsjtx::intakeCells(record);
@@ -60,20 +61,21 @@ void TForm1::AddAdifRecordToLog(const QString& record) {
     const std::optional<int> power = parseInteger(RF_PwrLabel->text());
     cells[logbook::ColTxPwr] = power ? QString::number(*power) + QLatin1Char('W') : QString();
     appendContactRow(cells);
-
-    WsjtLogMemo->appendPlainText(record);
+    addWsjtLogLine(record);
     countLoggedContact();
-    // The log book is the only store of contacts: a WSJT.log that cannot be written must not
-    // keep the contact out of it.
-    try {
-        SaveWsjtLogFile();
-    } catch (const std::exception& e) {
-        WriteTrafficLogLine(LogSys, LogWarning,
-                            QStringLiteral("WSJT-x log not saved: ") + QString::fromLocal8Bit(e.what()));
-        SaveLogBookFile();
-        throw;
-    }
-    SaveLogBookFile();
+
+    // The log book is the only store of contacts: it is written first, so that a crash
+    // before the second write still leaves the contact in it, and a WSJT.log that cannot be
+    // written does not keep the contact out of it. Both failures are said in one box.
+    const std::optional<QString> logBookFailure = platform::failureOf([this] { SaveLogBookFile(); });
+    const std::optional<QString> wsjtLogFailure = platform::failureOf([this] { SaveWsjtLogFile(); });
+    if (logBookFailure || wsjtLogFailure)
+        reportSaveFailure(logbook::unsavedContactText(logBookFailure.value_or(QString()), wsjtLogFailure.value_or(QString())));
+}
+
+void TForm1::addWsjtLogLine(const QString& record) {
+    WsjtLogMemo->appendPlainText(record);
+    m_unsaved.added(logbook::ContactFile::WsjtLog);
 }
 
 void TForm1::PlotAdifContact(const QString& record) {

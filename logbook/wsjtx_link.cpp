@@ -156,7 +156,9 @@ void TForm1::LoadWsjtLogFile() {
     WsjtLogMemo->setPlainText(text.lines.join(QLatin1Char('\n')));
 }
 
-void TForm1::SaveWsjtLogFile() {
+void TForm1::SaveWsjtLogFile() { saveContactFile(logbook::ContactFile::WsjtLog, &TForm1::saveWsjtLog); }
+
+void TForm1::saveWsjtLog() {
     if (!platform::ensureDataFolder()) throw logbook::DataFolderError("Cannot create VEXO directory");
     const QString path = wsjtLogPath();
     // Never loaded (the start-up stopped before it) or unreadable: the memo is not that file.

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <exception>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -23,6 +24,18 @@ void guarded(F&& handler) {
         // A non-standard exception has no message; it is shown with an empty one.
         reportEscapedException(QString());
     }
+}
+
+// The text of a step's failure, or nothing when it ran through: for a step whose failure
+// the caller says in its own words and then goes on.
+template <class F>
+std::optional<QString> failureOf(F&& step) {
+    try {
+        std::forward<F>(step)();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    return std::nullopt;
 }
 
 // connect() whose slot runs inside guarded(): every signal-driven handler of the program

@@ -4,6 +4,7 @@
 #include "support/log_file_text.h"
 #include "support/program_process.h"
 #include "support/pty.h"
+#include "support/wsjtx_datagram.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,6 +18,7 @@
 
 using namespace std::chrono_literals;
 using testsupport::HttpFixture;
+using testsupport::loggedAdifDatagram;
 using testsupport::Program;
 using testsupport::PtyPair;
 using testsupport::readUntil;
@@ -152,15 +154,6 @@ TEST(Process, ExtremeWindowGeometryInTheSettingsStillStartsAndCloses) {
 
 namespace {
 
-// A Logged ADIF message as WSJT-X sends it: magic, schema, type 12, its id, the record.
-QByteArray loggedAdifDatagram(const QByteArray& record) {
-    QByteArray datagram;
-    QDataStream out(&datagram, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::BigEndian);
-    out << quint32(0xADBCCBDA) << quint32(2) << quint32(12) << QByteArray("WSJT-X") << record;
-    return datagram;
-}
-
 // Whether a UDP socket of this machine is bound to 127.0.0.1 and `port`.
 bool udpListening(quint16 port) {
     QFile table(QStringLiteral("/proc/net/udp"));
@@ -208,7 +201,7 @@ TEST(Process, ContactsOnAFullDiskAreEachSaidAndBothLogsKeepEveryEarlierContact) 
 
     ASSERT_TRUE(waitUntilListening(port)) << "the WSJT-X listener is up";
     QUdpSocket wsjtx;
-    const QByteArray said = "exception reached an event handler's guard";
+    const QByteArray said = "could not be saved";
     for (int i = 1; i <= 4; ++i) {
         const QByteArray record = "<call:5>W" + QByteArray::number(i) + "NEW <qso_date:8>20260307 <mode:3>FT8 <eor>";
         const QByteArray datagram = loggedAdifDatagram(record);
@@ -224,6 +217,62 @@ TEST(Process, ContactsOnAFullDiskAreEachSaidAndBothLogsKeepEveryEarlierContact) 
         }
     EXPECT_EQ(program.data("vexo.log"), logBook);
     EXPECT_EQ(program.data("WSJT.log"), wsjtLog);
+}
+
+namespace {
+
+qint64 residentKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+}  // namespace
+
+// Days of FT8 on a full disk with nobody at the screen: the first failure's box stays open
+// and every later one goes to the traffic log and the error output, not into a box inside
+// it, so memory stays flat. The close says how many contacts only the screen holds.
+TEST(Process, FailedContactsUnattendedOpenOneBoxAndTheCloseCountsThem) {
+    Program program;
+    // Freed memory is handed back at once, so that what the program keeps is what is measured.
+    program.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":quarantine_size_mb=0");
+    const quint16 port = freeUdpPort();
+    program.store({{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+    const QByteArray logBook = testsupport::logFileText("17,22", 20, 17, kLogTitles);
+    program.writeData("vexo.log", logBook);
+    program.writeData("WSJT.log", "");
+    program.limitFileSize(0);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
+    ASSERT_TRUE(waitUntilListening(port)) << "the WSJT-X listener is up";
+
+    QUdpSocket wsjtx;
+    const QByteArray said = "The contact is in the log book on screen but could not be saved";
+    qint64 before = 0;
+    for (int i = 1; i <= 200; ++i) {
+        const QByteArray datagram =
+            loggedAdifDatagram("<call:6>W" + QByteArray::number(1000 + i).right(3) + "XY <mode:3>FT8 <eor>");
+        ASSERT_EQ(wsjtx.writeDatagram(datagram, QHostAddress::LocalHost, port), datagram.size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program.errors().count(said) == i; }, 15000))
+            << "contact " << i << " was said: " << program.errors().right(2000).constData();
+        if (i == 20) before = residentKiB(program.pid());
+    }
+    const qint64 after = residentKiB(program.pid());
+    ASSERT_GT(before, 0);
+    // A box inside a box costs about 200 KB: 180 of them would be some 36 MB.
+    EXPECT_LT(after - before, 8 * 1024) << before << " KiB after 20 contacts, " << after << " KiB after 200";
+
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endedNormally());
+    const QByteArray errors = program.errors();
+    EXPECT_TRUE(errors.contains("vexo.log: 200 contacts only on screen. Cannot write " +
+                                QFile::encodeName(program.dataPath("vexo.log")) + ": File too large"))
+        << errors.right(2000).constData();
+    EXPECT_TRUE(errors.contains("WSJT.log: 200 contacts only on screen.")) << errors.right(2000).constData();
+    EXPECT_EQ(program.data("vexo.log"), logBook);
+    EXPECT_EQ(program.data("WSJT.log"), "");
 }
 
 // The settings and the API keys are written at close: on a full disk both stay as they were

@@ -507,13 +507,15 @@ TEST_F(SettingsStore, AQuitDuringTheStartUpStopsItAndTheCloseSavesOnlyWhatWasLoa
     keys.write("\xEF\xBB\xBF");  // no lines at all: cannot be read, so never replaced
     keys.close();
 
-    // In the message of a damaged log book: nothing is loaded, so nothing is saved.
+    // While a damaged log book is read: nothing else is loaded, so nothing is saved; the log
+    // book's message is still given.
     {
         QFile log(dataDir() + "/vexo.log");
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
         log.write("\xEF\xBB\xBFnot a log book\r\n");
     }
     const QByteArray stored = settingsText();
+    platform::requestQuit();
     createForm();
     ASSERT_EQ(quitting->messages.size(), 1);
     EXPECT_TRUE(form->LogBookMyCallEdit->text().isEmpty()) << "the settings were never read";

@@ -9,6 +9,7 @@
 #include "support/adif_check.h"
 #include "support/file_size_limit.h"
 #include "support/form_fixture.h"
+#include "support/wsjtx_datagram.h"
 #include "version.h"
 
 #include <QCheckBox>
@@ -19,7 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 using testsupport::FormTest;
 
@@ -228,6 +234,117 @@ TEST_F(QsoEntry, ContactsOnAFullDiskAreEachSaidAndTheEarlierOnesStayInTheFile) {
     const logbook::LogFileReadResult kept = logbook::parseLogFile(before);
     ASSERT_TRUE(kept.ok()) << kept.error;
     EXPECT_EQ(kept.table.rowCount(), 22) << "the titles, 20 contacts and the entry row";
+}
+
+// vexo.log is the only store of contacts: a crash between the two writes of a WSJT-X contact
+// must leave it there, so vexo.log is written first, as the folder's own events show.
+TEST_F(QsoEntry, AWsjtxContactReachesTheLogBookBeforeWsjtLog) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dataDir()).constData(), IN_MODIFY | IN_MOVED_TO | IN_CREATE),
+              0);
+    form->ipwMCast1DataIn(testsupport::loggedAdifDatagram("<call:5>K9XYZ <mode:3>FT8 <eor>"));
+    QStringList written;  // each file's name once, in the order the folder saw it change
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            const QString name = event->len ? QFile::decodeName(event->name) : QString();
+            if ((name == "vexo.log" || name == "WSJT.log") && !written.contains(name)) written << name;
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(written, (QStringList{"vexo.log", "WSJT.log"}));
+    EXPECT_TRUE(readFile(logPath()).contains(",K9XYZ\r\n"));
+}
+
+// A contact whose save failed is saved by the close once there is room again, with the cells
+// changed by hand; on a disk still full the close says what is lost, file by file.
+TEST_F(QsoEntry, TheCloseSavesWhatFailedOrSaysWhatIsLost) {
+    logContact("K1ABC");
+    form->ipwMCast1DataIn(testsupport::loggedAdifDatagram("<call:5>K2ABC <name:4>Anna <eor>"));
+    const QByteArray logBefore = readFile(logPath());
+    const QByteArray wsjtBefore = readFile(dataDir() + "/WSJT.log");
+    const QString wsjtPath = dataDir() + "/WSJT.log";
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "space freed before the close" : "the disk still full at the close");
+        const std::optional<QStringList> said = testsupport::underFileSizeLimit(16, [&] {
+            logContact("W1AAA");
+            form->ipwMCast1DataIn(testsupport::loggedAdifDatagram("<call:5>W2BBB <name:5>Berta <eor>"));
+            form->ipwMCast1DataIn(testsupport::loggedAdifDatagram("<call:5>W3CCC <name:5>Carla <eor>"));
+            form->LogGrid->setCell(13, 1, QStringLiteral("typed by hand"));
+            const int failures = int(dialogs->messages.size());
+            form->UpdateLogButtonClick();  // fails too: the cell typed by hand is only on screen
+            if (freed) testsupport::liftFileSizeLimit();
+            dialogs->messages.clear();
+            form->FormClose();
+            return QStringList{QString::number(failures)} + dialogs->messages.filter("Closing");
+        });
+        ASSERT_TRUE(said.has_value());
+        ASSERT_FALSE(said->isEmpty());
+        EXPECT_EQ(said->at(0), "3") << "each contact said once";
+        const QByteArray log = readFile(logPath());
+        const QByteArray wsjt = readFile(wsjtPath);
+        if (freed) {
+            EXPECT_EQ(said->size(), 1) << said->join('\n').toStdString();
+            for (const char* call : {"K1ABC", "K2ABC", "W1AAA", "W2BBB", "W3CCC", "typed by hand"})
+                EXPECT_TRUE(log.contains(call)) << call;
+            EXPECT_EQ(wsjt, wsjtBefore + "<call:5>W2BBB <name:5>Berta <eor>\r\n<call:5>W3CCC <name:5>Carla <eor>\r\n");
+            // The next case starts from the files as they were.
+            testsupport::writeFile(logPath(), logBefore);
+            testsupport::writeFile(wsjtPath, wsjtBefore);
+        } else {
+            EXPECT_EQ(said->mid(1),
+                      QStringList{"Closing without saving everything: what these files lack is lost with the window.\n"
+                                  "vexo.log: 3 contacts only on screen. Cannot write " + logPath() +
+                                  ": File too large\n"
+                                  "WSJT.log: 2 contacts only on screen. Cannot write " + wsjtPath + ": File too large"});
+            EXPECT_EQ(log, logBefore);
+            EXPECT_EQ(wsjt, wsjtBefore);
+        }
+    }
+}
+
+// Nobody at the screen while WSJT-X logs on a full disk: a failure while the box about an
+// earlier one is open goes to the traffic log and is counted in the next box, never shown
+// in a box inside the open one.
+TEST_F(QsoEntry, FailuresWhileAFailureBoxIsOpenAreCountedNotStacked) {
+    struct ModalBoxes : testsupport::RecordingDialogs {
+        int open = 0, deepest = 0;
+        std::function<void()> whileOpen;  // what arrives while the next box is open
+        void showMessage(const QString& text) override {
+            RecordingDialogs::showMessage(text);
+            deepest = std::max(deepest, ++open);
+            if (auto arrive = std::exchange(whileOpen, nullptr)) arrive();
+            --open;
+        }
+    };
+    auto boxes = std::make_shared<ModalBoxes>();
+    platform::services().dialogs = boxes;
+    const auto contact = [&](int i) {
+        form->ipwMCast1DataIn(testsupport::loggedAdifDatagram("<call:6>W" + QByteArray::number(1000 + i).right(3) +
+                                                              "XY <mode:3>FT8 <eor>"));
+    };
+    const std::optional<QStringList> said = testsupport::underFileSizeLimit(16, [&] {
+        boxes->whileOpen = [&] {
+            for (int i = 1; i < 200; ++i) contact(i);
+        };
+        contact(0);
+        contact(200);  // after the first box was closed
+        return boxes->messages << QString::number(boxes->deepest)
+                               << QString::number(logTexts().filter("could not be saved").size())
+                               << QString::number(form->LoggedQsoCount);
+    });
+    ASSERT_TRUE(said.has_value());
+    ASSERT_EQ(said->size(), 5) << said->join('\n').toStdString();
+    const QString failure = "The contact is in the log book on screen but could not be saved: Cannot write " +
+                            logPath() + ": File too large; Cannot write " + dataDir() + "/WSJT.log: File too large";
+    EXPECT_EQ(said->at(0), failure);
+    EXPECT_EQ(said->at(1), failure + "\n\nWhile the last message was open, 199 more saves failed as well; the traffic "
+                                     "log lists them.");
+    EXPECT_EQ(said->at(2), "1") << "at most one box open";
+    EXPECT_EQ(said->at(3), "201") << "every failure in the traffic log";
+    EXPECT_EQ(said->at(4), "201") << "every contact on screen";
 }
 
 TEST_F(QsoEntry, EnterMovesToAutoLogAndASecondEnterLogs) {
@@ -494,6 +611,68 @@ TEST_F(AdifExportOnWindow, AFullDiskEmptiesNothingAndLeavesAnEarlierExportAsItWa
             EXPECT_EQ(QFileInfo(adif).size(), adifSize) << "the ADIF file whole";
         }
         EXPECT_FALSE(QFile::exists(csv));
+    }
+}
+
+// The export files written, then the data disk full: vexo.log cannot be emptied. The log
+// book on screen stays what vexo.log holds, so the next contact cannot replace the file with
+// itself alone, and the message says the contacts will be exported again.
+TEST_F(AdifExportOnWindow, ALogBookThatCannotBeEmptiedStaysOnScreenAsInTheFile) {
+    const QByteArray logBefore = readFile(logPath());
+    const QString adif = exportDir + QStringLiteral("/full.adi");
+    dialogs->nextSavePath = adif;
+    const std::optional<QStringList> after = testsupport::withFolderOnAFullDisk(dataDir(), [&] {
+        form->ExportAdifButtonClick();
+        logContact("K3GHI");  // the contact after the export, still on the full disk
+        return dialogs->messages << QString::number(form->LoggedQsoCount) << form->LogGrid->cell(2, 1)
+                                 << form->LogGrid->cell(2, 2) << form->LogGrid->cell(2, 3)
+                                 << QDir(dataDir()).entryList({"vexo-*.log"}).join(',')
+                                 << QString::fromLatin1(readFile(logPath()) == logBefore ? "kept" : "changed");
+    });
+    ASSERT_TRUE(after.has_value());
+    if (after->value(0).startsWith("unsupported")) GTEST_SKIP() << after->value(0).toStdString();
+    ASSERT_EQ(after->size(), 8) << after->join('\n').toStdString();
+    EXPECT_EQ(after->at(0), "The ADIF file " + adif + " was written, but the log book was not emptied: Cannot write " +
+                                logPath() + ": No space left on device. Its contacts are still in the log book, and "
+                                            "the next export exports them again.");
+    EXPECT_TRUE(after->at(1).startsWith("The contact is in the log book on screen but could not be saved"));
+    EXPECT_EQ(after->mid(2), (QStringList{"3", "K1ABC", "K2DEF", "K3GHI", "", "kept"}))
+        << "no backup left: vexo.log itself still holds every contact";
+    EXPECT_EQ(readFile(adif).count("<EOR>"), 2);
+    EXPECT_TRUE(QFile::exists(exportDir + QStringLiteral("/full.csv")));
+}
+
+// vexo.log as a link to a file elsewhere (on this file system or another): the backup holds
+// the contacts of the file the link leads to, and the link still leads to the emptied file.
+TEST_F(AdifExportOnWindow, TheBackupOfALinkedLogBookHoldsItsContacts) {
+    const QByteArray logBefore = readFile(logPath());
+    QTemporaryDir shm(QStringLiteral("/dev/shm/vexo-test-XXXXXX"));
+    const struct {
+        const char* name;
+        QString folder;
+    } cases[] = {
+        {"the same file system", workDir() + QStringLiteral("/elsewhere")},
+        {"another file system", shm.isValid() ? shm.path() : QString()},
+    };
+    int exported = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder.isEmpty()) continue;  // no second file system here
+        const QString real = c.folder + QStringLiteral("/my.log");
+        testsupport::writeFile(real, logBefore);
+        QFile::remove(logPath());
+        ASSERT_TRUE(QFile::link(real, logPath()));
+        form->LoadLogBookFile();
+        clock->set(clock->nowUtc().addSecs(1));
+        const QString backup =
+            dataDir() + clock->nowUtc().toString(QStringLiteral("'/vexo-'yyyyMMdd-HHmmss'.log'"));
+        dialogs->nextSavePath = exportDir + QStringLiteral("/linked%1.adi").arg(++exported);
+        form->ExportAdifButtonClick();
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join('\n').toStdString();
+        EXPECT_FALSE(QFileInfo(backup).isSymLink());
+        EXPECT_EQ(readFile(backup), logBefore);
+        EXPECT_TRUE(QFileInfo(logPath()).isSymLink());
+        EXPECT_FALSE(readFile(real).contains("K1ABC")) << "the file the link leads to was emptied";
     }
 }
 

@@ -330,10 +330,13 @@ TEST_F(WsjtxIntake, AWsjtLogThatCannotBeWrittenKeepsNoContactOutOfTheLogBook) {
     ASSERT_TRUE(QFile::remove(wsjtPath()));
     ASSERT_TRUE(QDir().mkdir(wsjtPath()));
     ASSERT_TRUE(QFile(wsjtPath() + "/keep").open(QIODevice::WriteOnly));
-    EXPECT_THROW(form->ipwMCast1DataIn(loggedAdifDatagram(WellFormed)), std::exception) << "the failure is reported";
+    form->ipwMCast1DataIn(loggedAdifDatagram(WellFormed));
     EXPECT_EQ(form->LogGrid->cell(2, form->NextLogRow - 1), "K1ABC");
     EXPECT_TRUE(readFile(dataDir() + "/vexo.log").contains("2,1,K1ABC\r\n")) << "the log book has it";
-    EXPECT_EQ(logTexts().filter("WSJT-x log not saved").size(), 1) << logTexts().join('\n').toStdString();
+    const QString said = "The contact is in the log book, but WSJT.log could not be saved: Cannot write " + wsjtPath() +
+                         ": Is a directory";
+    EXPECT_EQ(dialogs->messages, QStringList{said});
+    EXPECT_EQ(logTexts().filter(said).size(), 1) << logTexts().join('\n').toStdString();
 }
 
 TEST_F(WsjtxIntake, TheWsjtLogLineIsWrittenInTheEncodingTheFileWasReadIn) {

@@ -1,4 +1,6 @@
 #include "platform/exception_guard.h"
+#include "logbook/log_grid.h"
+#include "platform/quit_signals.h"
 #include "platform/settings_file.h"
 #include "radio/reply_fields.h"
 #include "support/file_bytes.h"
@@ -281,11 +283,10 @@ TEST_F(WsjtListener, StoredSettingTicksTheBoxAndStartsTheListenerAtStartUp) {
 
 TEST_F(WsjtListener, ALogNeverLoadedIsNeverWritten) {
     writeFile(dataDir() + "/WSJT.log", "<call:4>K1AB <eor>\n<call:4>K2CD <eor>\n");
-    // The start-up stops in the message of a damaged log book, before the WSJT log loads.
-    writeFile(dataDir() + "/vexo.log", "\xEF\xBB\xBFnot a log book\r\n");
-    platform::services().dialogs = std::make_shared<testsupport::QuittingDialogs>();
+    // A quit signal while the log book loads stops the start-up before the WSJT log loads.
     form.reset();
     constructForm();
+    platform::requestQuit();
     form->FormCreate();
     form->SaveWsjtLogFile();
     QFile after(dataDir() + "/WSJT.log");
@@ -293,44 +294,62 @@ TEST_F(WsjtListener, ALogNeverLoadedIsNeverWritten) {
     EXPECT_EQ(after.readAll(), QByteArray("<call:4>K1AB <eor>\n<call:4>K2CD <eor>\n"));
 }
 
-// The listener starts while the settings load, and a message box of the start-up (a stored
-// port that cannot be opened) lets its datagrams in: WSJT.log is loaded by then, so such a
-// contact joins what the file holds, and nothing says otherwise.
+// The listener starts while the settings load, and a message box of the start-up lets its
+// datagrams in: WSJT.log is loaded by then, so such a contact joins what the file holds. The
+// box of a log book that could not be loaded comes after the listener too; the log book is
+// read-only then, and the contact's failed save is counted, not put in a second box.
 TEST_F(WsjtListener, AContactInAStartUpMessageBoxReachesBothLogs) {
-    writeFile(dataDir() + "/WSJT.log", "<call:4>K1AB <eor>\r\n");
     const quint16 port = freePort();
-    {
-        auto s = platform::openSettings();
-        s->setValue("WsjtxUdp/LocalPort", port);
-        s->setValue("WsjtxUdp/RemoteIP", "127.0.0.1");
-        s->setValue("WsjtxUdp/EnableWsjtx", true);
-        s->setValue("GPS_Serial/GpsSerCommPort", "/nonexistent/ttyGPS");
-    }
-    // The box runs the event loop, as a real one does, with a contact on the way.
-    struct ContactInTheBox : testsupport::RecordingDialogs {
-        quint16 port = 0;
-        TForm1* form = nullptr;
-        void showMessage(const QString& text) override {
-            RecordingDialogs::showMessage(text);
-            QUdpSocket sender;
-            const QByteArray contact =
-                QByteArray("\xAD\xBC\xCB\xDA\0\0\0\x02\0\0\0\x0C", 12) + "<call:5>DL6KL <gridsquare:4>JO62 <eor>";
-            ASSERT_EQ(sender.writeDatagram(contact, QHostAddress::LocalHost, port), contact.size());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return form->LoggedQsoCount == 1; }, 5000));
+    const QByteArray damaged = "\xEF\xBB\xBFnot a log book\r\n";
+    const struct {
+        const char* name;
+        bool damagedLogBook;  // else a stored GPS port that cannot be opened
+    } cases[] = {{"a port that cannot be opened", false}, {"a log book that could not be loaded", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dataDir() + "/WSJT.log", "<call:4>K1AB <eor>\r\n");
+        if (c.damagedLogBook) writeFile(dataDir() + "/vexo.log", damaged);
+        else QFile::remove(dataDir() + "/vexo.log");
+        {
+            auto s = platform::openSettings();
+            s->setValue("WsjtxUdp/LocalPort", port);
+            s->setValue("WsjtxUdp/RemoteIP", "127.0.0.1");
+            s->setValue("WsjtxUdp/EnableWsjtx", true);
+            s->setValue("GPS_Serial/GpsSerCommPort", c.damagedLogBook ? "" : "/nonexistent/ttyGPS");
         }
-    };
-    auto box = std::make_shared<ContactInTheBox>();
-    box->port = port;
-    platform::services().dialogs = box;
-    form.reset();
-    constructForm();
-    box->form = form.get();
-    clearLog();
-    form->FormCreate();
-    ASSERT_EQ(box->messages.size(), 1);
-    EXPECT_EQ(readFile(dataDir() + "/WSJT.log"), "<call:4>K1AB <eor>\r\n<call:5>DL6KL <gridsquare:4>JO62 <eor>\r\n");
-    EXPECT_TRUE(readFile(dataDir() + "/vexo.log").contains("2,1,DL6KL\r\n"));
-    EXPECT_EQ(form->WsjtLogMemo->toPlainText(), "<call:4>K1AB <eor>\n<call:5>DL6KL <gridsquare:4>JO62 <eor>")
-        << "the contact stays in the memo the start-up loaded";
-    EXPECT_TRUE(logTexts().filter("WSJT-x log").isEmpty()) << logTexts().join('\n').toStdString();
+        // The box runs the event loop, as a real one does, with a contact on the way.
+        struct ContactInTheBox : testsupport::RecordingDialogs {
+            quint16 port = 0;
+            TForm1* form = nullptr;
+            void showMessage(const QString& text) override {
+                RecordingDialogs::showMessage(text);
+                QUdpSocket sender;
+                const QByteArray contact =
+                    QByteArray("\xAD\xBC\xCB\xDA\0\0\0\x02\0\0\0\x0C", 12) + "<call:5>DL6KL <gridsquare:4>JO62 <eor>";
+                ASSERT_EQ(sender.writeDatagram(contact, QHostAddress::LocalHost, port), contact.size());
+                ASSERT_TRUE(QTest::qWaitFor([&] { return form->LoggedQsoCount >= 1; }, 5000));
+            }
+        };
+        auto box = std::make_shared<ContactInTheBox>();
+        box->port = port;
+        platform::services().dialogs = box;
+        form.reset();
+        constructForm();
+        box->form = form.get();
+        clearLog();
+        form->FormCreate();
+        ASSERT_EQ(box->messages.size(), 1) << box->messages.join('\n').toStdString();
+        EXPECT_EQ(box->messages[0].contains("could not be loaded"), c.damagedLogBook);
+        EXPECT_EQ(readFile(dataDir() + "/WSJT.log"), "<call:4>K1AB <eor>\r\n<call:5>DL6KL <gridsquare:4>JO62 <eor>\r\n");
+        EXPECT_EQ(form->WsjtLogMemo->toPlainText(), "<call:4>K1AB <eor>\n<call:5>DL6KL <gridsquare:4>JO62 <eor>")
+            << "the contact stays in the memo the start-up loaded";
+        EXPECT_EQ(form->LogGrid->cell(2, form->NextLogRow - 1), "DL6KL");
+        EXPECT_TRUE(logTexts().filter("WSJT-x log").isEmpty()) << logTexts().join('\n').toStdString();
+        if (c.damagedLogBook) {
+            EXPECT_EQ(readFile(dataDir() + "/vexo.log"), damaged) << "read-only for the run";
+            EXPECT_EQ(logTexts().filter("Log book not saved").size(), 1) << logTexts().join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(readFile(dataDir() + "/vexo.log").contains("2,1,DL6KL\r\n"));
+        }
+    }
 }

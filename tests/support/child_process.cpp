@@ -36,9 +36,12 @@ ChildEnd inChildProcess(const std::function<QStringList()>& body) {
     if (pid == 0) {
         ::close(fds[0]);
         QByteArray answer;
-        {
+        try {
             QDataStream out(&answer, QIODevice::WriteOnly);
             out << body();
+        } catch (...) {
+            // Never back into the test runner: the child would go on with the other tests.
+            ::_exit(3);
         }
         for (qsizetype done = 0; done < answer.size();) {
             const ssize_t n = ::write(fds[1], answer.constData() + done, size_t(answer.size() - done));

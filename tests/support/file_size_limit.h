@@ -10,6 +10,7 @@
 #include <optional>
 
 class QProcess;
+class QString;
 
 namespace testsupport {
 
@@ -17,12 +18,21 @@ namespace testsupport {
 // nothing when the child did not finish (within a minute) and exit normally. The body runs
 // on copies of everything (the window included): only its files and its answer come back.
 std::optional<QStringList> underFileSizeLimit(qint64 limitBytes, const std::function<QStringList()>& body);
+// Inside such a body: the space is freed, files may grow again.
+void liftFileSizeLimit();
 
 // The program started by `process` runs under the limit.
 void limitFileSize(QProcess& process, qint64 limitBytes);
 
 // Puts the calling process under the limit: for a forked child before it runs the program.
-// Async-signal-safe.
+// The hard limit stays as it was. Async-signal-safe.
 void applyFileSizeLimit(qint64 limitBytes);
+
+// One file system full while the others have room: `body` runs in a fork of the test process
+// in which `folder` is a small file system of its own (in a user and mount namespace of the
+// child's), holding the folder's files and no free byte. Only the body's answer comes back;
+// what it wrote to `folder` stays in the child. A first item "unsupported: <why>" when the
+// system allows no such namespace; nothing when the child failed.
+std::optional<QStringList> withFolderOnAFullDisk(const QString& folder, const std::function<QStringList()>& body);
 
 }  // namespace testsupport

@@ -1,0 +1,42 @@
+#include "logbook/unsaved_contacts.h"
+
+#include <gtest/gtest.h>
+
+using logbook::ContactFile;
+using logbook::UnsavedContacts;
+
+// What the close says is lost: only files whose last save failed, their contacts counted
+// since their last good save, and a failed "UPD LOG" (no contact) as changes on screen.
+TEST(UnsavedContacts, TheCloseNamesEachFileThatStillLacksSomething) {
+    const std::array<QString, 2> names{"vexo.log", "WSJT.log"};
+    UnsavedContacts none;
+    none.added(ContactFile::LogBook);  // added and not yet saved, but no save has failed
+    EXPECT_EQ(none.closeText(names), "");
+
+    UnsavedContacts one;
+    one.added(ContactFile::LogBook);
+    one.saveFailed(ContactFile::LogBook, "Cannot write /d/vexo.log: No space left on device");
+    one.added(ContactFile::WsjtLog);
+    one.saveFailed(ContactFile::WsjtLog, "Cannot write /d/WSJT.log: No space left on device");
+    one.saved(ContactFile::WsjtLog);  // a later save went through
+    EXPECT_TRUE(one.pending(ContactFile::LogBook));
+    EXPECT_FALSE(one.pending(ContactFile::WsjtLog));
+    EXPECT_EQ(one.closeText(names), "Closing without saving everything: what these files lack is lost with the window.\n"
+                                    "vexo.log: 1 contact only on screen. Cannot write /d/vexo.log: No space left on device");
+
+    UnsavedContacts edits;
+    edits.saveFailed(ContactFile::LogBook, "");
+    EXPECT_TRUE(edits.pending(ContactFile::LogBook)) << "a failure without words still counts";
+    EXPECT_TRUE(edits.closeText(names).endsWith("\nvexo.log: changes made on screen. not saved"));
+}
+
+TEST(FailureBoxes, OneAtATimeAndTheNextCountsWhatWasNotShown) {
+    logbook::FailureBoxes boxes;
+    EXPECT_EQ(boxes.open("first"), "first");
+    EXPECT_EQ(boxes.open("second"), std::nullopt);
+    boxes.closed();
+    EXPECT_EQ(boxes.open("third"),
+              "third\n\nWhile the last message was open, 1 more save failed as well; the traffic log lists them.");
+    boxes.closed();
+    EXPECT_EQ(boxes.open("fourth"), "fourth") << "counted once";
+}
