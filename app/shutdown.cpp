@@ -15,9 +15,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormClose() {
     if (m_closed) return;
     m_closed = true;
-    // Contacts first: a log file whose save failed (a full disk since freed) gets its last
-    // chance now, and what cannot be saved is said before the window goes.
-    saveUnsavedContactsAtClose();
     StopMemoryTransfer();  // the radio gets its RF gain back while its port is still open
     SaveApiKeyFile();
     SaveSettings();
@@ -30,4 +27,8 @@ void TForm1::FormClose() {
     ExtSerComm->close();
     GpsSerComm->close();
     SdrSerComm->close();
+    // A log file whose save failed (a full disk since freed) gets its last chance, and what
+    // cannot be saved is said before the window goes. Last, so that the radio is unkeyed and
+    // its ports let go while the box waits for the user.
+    saveUnsavedContactsAtClose();
 }
