@@ -179,6 +179,28 @@ const QList<QByteArray> kLogTitles = {"Date",   "Time",     "DX Call", "DX Grid"
                                       "Band",   "Frequency", "Sent",   "Rcvd",     "My Call",  "My Grid",
                                       "TX Pwr", "Comments", "DX Park", "Date end", "Time end"};
 
+// Started with its files limited to `limitBytes` (a full disk), listening for WSJT-X on `port`.
+testing::AssertionResult startListeningOnAFullDisk(Program& program, quint16 port, qint64 limitBytes) {
+    program.store({{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+    program.limitFileSize(limitBytes);
+    if (!program.start()) return testing::AssertionFailure() << "not started";
+    if (!waitUntilCatching(program.pid(), SIGTERM)) return testing::AssertionFailure() << "the window never came up";
+    if (!waitUntilListening(port)) return testing::AssertionFailure() << "the WSJT-X listener never came up";
+    return testing::AssertionSuccess();
+}
+
+// Sends a contact logged in WSJT-X and waits until the error output holds `said` `times` times.
+testing::AssertionResult sendUntilSaid(Program& program, quint16 port, const QByteArray& record, const QByteArray& said,
+                                       int times) {
+    QUdpSocket wsjtx;
+    const QByteArray datagram = loggedAdifDatagram(record);
+    if (wsjtx.writeDatagram(datagram, QHostAddress::LocalHost, port) != datagram.size())
+        return testing::AssertionFailure() << "not sent";
+    if (!QTest::qWaitFor([&] { return program.errors().count(said) == times; }, 15000))
+        return testing::AssertionFailure() << "contact " << times << " not said: " << program.errors().right(2000).constData();
+    return testing::AssertionSuccess();
+}
+
 }  // namespace
 
 // Contacts from WSJT-X arrive while the disk is full: each one is said, and vexo.log and
@@ -186,7 +208,6 @@ const QList<QByteArray> kLogTitles = {"Date",   "Time",     "DX Call", "DX Grid"
 TEST(Process, ContactsOnAFullDiskAreEachSaidAndBothLogsKeepEveryEarlierContact) {
     Program program;
     const quint16 port = freeUdpPort();
-    program.store({{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
     const QByteArray logBook = testsupport::logFileText("17,22", 20, 17, kLogTitles);
     QByteArray wsjtLog;
     for (int i = 0; i < 20; ++i)
@@ -195,20 +216,12 @@ TEST(Process, ContactsOnAFullDiskAreEachSaidAndBothLogsKeepEveryEarlierContact) 
     program.writeData("WSJT.log", wsjtLog);
     // Both logs are larger than the limit: nothing of them can be written again.
     ASSERT_GT(wsjtLog.size(), 1024);
-    program.limitFileSize(1024);
-    ASSERT_TRUE(program.start());
-    ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
-
-    ASSERT_TRUE(waitUntilListening(port)) << "the WSJT-X listener is up";
-    QUdpSocket wsjtx;
+    ASSERT_TRUE(startListeningOnAFullDisk(program, port, 1024));
     const QByteArray said = "could not be saved";
-    for (int i = 1; i <= 4; ++i) {
-        const QByteArray record = "<call:5>W" + QByteArray::number(i) + "NEW <qso_date:8>20260307 <mode:3>FT8 <eor>";
-        const QByteArray datagram = loggedAdifDatagram(record);
-        ASSERT_EQ(wsjtx.writeDatagram(datagram, QHostAddress::LocalHost, port), datagram.size());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return program.errors().count(said) == i; }, 15000))
-            << "contact " << i << " was said: " << program.errors().constData();
-    }
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE(sendUntilSaid(program, port,
+                                  "<call:5>W" + QByteArray::number(i) + "NEW <qso_date:8>20260307 <mode:3>FT8 <eor>",
+                                  said, i));
     program.signal(SIGTERM);
     EXPECT_TRUE(program.endedNormally());
     for (const QByteArray& line : program.errors().split('\n'))
@@ -239,24 +252,16 @@ TEST(Process, FailedContactsUnattendedOpenOneBoxAndTheCloseCountsThem) {
     // Freed memory is handed back at once, so that what the program keeps is what is measured.
     program.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":quarantine_size_mb=0");
     const quint16 port = freeUdpPort();
-    program.store({{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
     const QByteArray logBook = testsupport::logFileText("17,22", 20, 17, kLogTitles);
     program.writeData("vexo.log", logBook);
     program.writeData("WSJT.log", "");
-    program.limitFileSize(0);
-    ASSERT_TRUE(program.start());
-    ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
-    ASSERT_TRUE(waitUntilListening(port)) << "the WSJT-X listener is up";
+    ASSERT_TRUE(startListeningOnAFullDisk(program, port, 0));
 
-    QUdpSocket wsjtx;
     const QByteArray said = "The contact is in the log book on screen but could not be saved";
     qint64 before = 0;
     for (int i = 1; i <= 200; ++i) {
-        const QByteArray datagram =
-            loggedAdifDatagram("<call:6>W" + QByteArray::number(1000 + i).right(3) + "XY <mode:3>FT8 <eor>");
-        ASSERT_EQ(wsjtx.writeDatagram(datagram, QHostAddress::LocalHost, port), datagram.size());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return program.errors().count(said) == i; }, 15000))
-            << "contact " << i << " was said: " << program.errors().right(2000).constData();
+        ASSERT_TRUE(sendUntilSaid(program, port, "<call:6>W" + QByteArray::number(1000 + i).right(3) + "XY <mode:3>FT8 <eor>",
+                                  said, i));
         if (i == 20) before = residentKiB(program.pid());
     }
     const qint64 after = residentKiB(program.pid());
