@@ -2,7 +2,8 @@
 # Installs what is missing, builds the program and starts it against the simulated radio.
 # Usage: scripts/run.sh [MODEL]   MODEL is the radio's ID number: 310 462 570 650 670 761 800
 # The program gets a settings profile of its own under .run-profile/, so a real
-# installation's settings are never touched.
+# installation's settings are never touched, and it starts in that folder, where its file
+# dialogs open at first.
 # Stop it by closing the window, Ctrl+C, or SIGTERM to this script: the program closes as
 # by its close box (settings saved; contacts were saved as they were logged), then the
 # simulated radio stops.
@@ -86,17 +87,23 @@ mkdir -p "$(dirname "$conf")"
   mv "$conf.new.$$" "$conf"
 )
 
+# The program starts in the profile's folder: its file dialogs open there until the user
+# browses elsewhere, so an ADIF export or a saved traffic log lands beside the profile, not
+# among the sources.
+program="$PWD/build-run/bin/vexo"
+cd "$profile"
+
 # The program and its X server run in a session of their own too: a closing terminal's
 # hang-up would otherwise reset the X server under the program. This script is the one that
 # hears the terminal, and it asks the program to close.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the program under Xvfb"
-  setsid xvfb-run -a -s "-screen 0 1400x900x24" sh -c 'echo $$ > "$1"; exec "$2"' sh "$pid_file" build-run/bin/vexo &
+  setsid xvfb-run -a -s "-screen 0 1400x900x24" sh -c 'echo $$ > "$1"; exec "$2"' sh "$pid_file" "$program" &
   runner=$!
   until [ -s "$pid_file" ] || ! kill -0 "$runner" 2>/dev/null; do sleep 0.05; done
   [ -s "$pid_file" ] && prog_pid=$(cat "$pid_file")
 else
-  setsid build-run/bin/vexo &
+  setsid "$program" &
   runner=$!
   prog_pid=$runner
 fi
