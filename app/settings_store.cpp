@@ -187,13 +187,19 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::SaveSettings() {
+    if (auto settings = collectSettings())
+        if (const QString failed = writeSettings(*settings); !failed.isEmpty()) reportSaveFailure(failed);
+}
+
+std::unique_ptr<platform::SettingsWriter> TForm1::collectSettings() {
     if (!m_settingsLoaded && m_loadedSettingGroups.isEmpty()) {
         // The start-up stopped before the settings were read: the window holds design values.
         WriteTrafficLogLine(LogSys, LogWarning,
                             QStringLiteral("Settings not saved: they were not loaded at start-up and are left as they are"));
-        return;
+        return nullptr;
     }
-    platform::SettingsWriter s;
+    auto writer = std::make_unique<platform::SettingsWriter>();
+    platform::SettingsWriter& s = *writer;
     auto group = [&](const QString& name, const std::function<void()>& write) {
         if (!m_settingsLoaded && !m_loadedSettingGroups.contains(name)) return;  // never read: left as stored
         s.beginGroup(name);
@@ -271,14 +277,17 @@ void TForm1::SaveSettings() {
         s.setValue(QStringLiteral("QRZ_Pwd"), QrzPassword.isEmpty() ? QString() : EncryptQrzPassword(QrzPassword));
     });
 
+    return writer;
+}
+
+QString TForm1::writeSettings(platform::SettingsWriter& settings) {
     // The file holds the QRZ log-in: owner-only from its first byte. A save that fails leaves
     // the previous file as it was.
-    if (const platform::DiskWrite written = s.save(); !written.ok()) {
-        // Said in a message box too: at close the traffic log goes with the window.
-        const QString text = s.failureText(written);
-        WriteTrafficLogLine(LogSys, LogWarning, text);
-        platform::services().dialogs->showMessage(text);
-    }
+    const platform::DiskWrite written = settings.save();
+    if (written.ok()) return {};
+    const QString text = settings.failureText(written);
+    WriteTrafficLogLine(LogSys, LogWarning, text);
+    return text;
 }
 
 QString TForm1::EncryptQrzPassword(const QString& clear) { return platform::encryptToHex(clear, QrzUserName); }

@@ -7,6 +7,7 @@
 #include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 #include "support/pty.h"
+#include "support/scripted_port.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -46,6 +47,17 @@ const StoredPortCase StoredPorts[] = {
      &TForm1::ExtCatSerPortComboChange, &TForm1::ExtSerResetButtonClick},
     {"SDR_Serial", "SdrSerCommPort", "SdrSerCommBaudrate", &TForm1::SdrSerComm, &TForm1::SdrCatSerPortCombo,
      &TForm1::SdrCatSerPortComboChange, &TForm1::SdrSerResetButtonClick},
+};
+
+// Boxes that nobody answers: each records, as it is shown, what `radioNow` says of the radio.
+class RadioWatchingDialogs : public testsupport::RecordingDialogs {
+public:
+    void showMessage(const QString& text) override {
+        radioAtBox << radioNow();
+        RecordingDialogs::showMessage(text);
+    }
+    std::function<QString()> radioNow;
+    QStringList radioAtBox;
 };
 
 }  // namespace
@@ -586,17 +598,56 @@ TEST_F(SettingsStore, ACloseOnAFullDiskLeavesSettingsAndKeysAsTheyWereAndSaysSo)
     form->LogBookMyCallEdit->setText(QStringLiteral("K9XYZ"));
     form->KeyGrid->item(1, 1)->setText(QStringLiteral("a-new-key"));
     clearLog();
-    const std::optional<QStringList> said = testsupport::underFileSizeLimit(16, [&] {
+    std::optional<QStringList> said = testsupport::underFileSizeLimit(16, [&] {
         form->FormClose();
-        return dialogs->messages + logTexts();
+        return QStringList{QString::number(dialogs->messages.size())} + dialogs->messages + logTexts();
     });
     ASSERT_TRUE(said.has_value());
+    ASSERT_EQ(said->at(0), "1") << "one box for both, not one after the other";
+    said->removeFirst();
     const QString keysText = "Map API keys could not be saved to " + keysPath + ": File too large";
     const QString settingsTextSaid = "Settings could not be written to " + settingsPath() + ": File too large";
-    EXPECT_EQ(said->mid(0, 2), QStringList({keysText, settingsTextSaid}));
+    EXPECT_EQ(said->at(0), "Closing without saving everything: what these files lack is lost with the window.\n" +
+                               settingsTextSaid + "\n" + keysText);
     EXPECT_TRUE(said->contains("SYS |" + keysText));
     EXPECT_TRUE(said->contains("SYS |" + settingsTextSaid));
     EXPECT_EQ(settingsText(), settings);
     ASSERT_TRUE(keysFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(keysFile.readAll(), keys);
+}
+
+// Closed while the radio transmits, on a full disk, with a contact only on screen: the radio
+// is unkeyed and its port let go before anything waits for the user, and the one box the
+// close shows names every file that failed.
+TEST_F(SettingsStore, TheCloseUnkeysTheRadioBeforeItsOneBoxNamingEveryFileThatFailed) {
+    auto watching = std::make_shared<RadioWatchingDialogs>();
+    platform::services().dialogs = watching;
+    useScriptedRadioPort();
+    createForm();
+    form->SerComm->open();
+    stopRadioTimers();
+    testsupport::ScriptedSerialPort* radio = radioPort();
+    radio->feed("TX1;");
+    ASSERT_TRUE(TransmitActive);
+    watching->radioNow = [&] {
+        return QString::fromLatin1(radio->written) + (form->SerComm->isOpen() ? " / port open" : " / port closed");
+    };
+    const std::optional<QStringList> said = testsupport::underFileSizeLimit(16, [&] {
+        VfoAFrequencyText = QStringLiteral("014074000");  // in the fork only, as all of this
+        form->StationCallEdit->setText(QStringLiteral("K1ABC"));
+        form->AutoLogButtonClick();  // its save fails: the contact is only on screen
+        if (watching->messages.size() != 1) return QStringList{"the contact's save did not fail"};
+        watching->messages.clear();
+        watching->radioAtBox.clear();
+        radio->written.clear();
+        form->FormClose();
+        return QStringList{QString::number(watching->messages.size())} + watching->radioAtBox + watching->messages;
+    });
+    ASSERT_TRUE(said.has_value());
+    ASSERT_EQ(said->value(0), "1") << said->join('\n').toStdString();
+    EXPECT_EQ(said->value(1), "TX0; / port closed");
+    const QString box = said->value(2);
+    for (const QString& failed : {dataDir() + "/vexo.log", settingsPath(), dataDir() + "/API_Key"})
+        EXPECT_TRUE(box.contains(failed + ": File too large")) << failed.toStdString() << "\n" << box.toStdString();
+    EXPECT_TRUE(box.contains("vexo.log: 1 contact only on screen.")) << box.toStdString();
 }
