@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/window_geometry.h"
 #include "cat/traffic_log.h"
+#include "panel/display_commands.h"
 #include "platform/cipher.h"
 #include "platform/peer_text.h"
 #include "platform/quit_signals.h"
@@ -169,8 +170,19 @@ void TForm1::LoadSettings() {
         });
     }
     section(QStringLiteral("DimmerSettings"), [&](SettingsReader& r) {
-        DimmerEdit->setText(r.text(QStringLiteral("DimmerValue")));
-        SendCatCommand(DimmerEdit->text());
+        const QString stored = r.text(QStringLiteral("DimmerValue"));
+        if (!stored.isEmpty() && !isDimmerCommand(stored)) {
+            // A hand edit or a damaged file: only what the dimmer itself writes goes to the
+            // radio at start. Any other text could key it or set its power before the user
+            // has done anything.
+            WriteTrafficLogLine(LogSys, LogWarning,
+                                QStringLiteral("Settings: DimmerSettings/DimmerValue \"%1\" is not a display-dimmer "
+                                               "command; it was not sent and is dropped")
+                                    .arg(platform::showControlCharacters(stored)));
+            return;
+        }
+        DimmerEdit->setText(stored);
+        SendCatCommand(stored);
     });
     section(QStringLiteral("CallLookup"), [&](SettingsReader& r) {
         QrzUserName = r.text(QStringLiteral("QRZ_User"));

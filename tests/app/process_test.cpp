@@ -95,20 +95,20 @@ TEST(Process, AQuitSignalEndsAStartUpHeldByAMessageBox) {
                    {"Radio_Serial/SerCommBaudrate", 10},
                    {"GPS_Serial/GpsSerCommPort", "/nonexistent/ttyGPS"},
                    {"EXT_Serial/ExtSerCommPort", "/nonexistent/ttyEXT"},
-                   {"DimmerSettings/DimmerValue", "DA00;"}});
+                   {"DimmerSettings/DimmerValue", "DA0500;"}});
     ASSERT_TRUE(program.start());
     QByteArray seen;
     ASSERT_TRUE(readUntil(radio, seen, "PS1;PS1;PS1;"));
     program.signal(SIGTERM);
     ASSERT_TRUE(program.endedNormally()) << "the box must not hold the exit";
     seen += radio.readFor(20ms);
-    EXPECT_FALSE(seen.contains("DA00;")) << "the start-up stopped at the box: " << seen.constData();
+    EXPECT_FALSE(seen.contains("DA0500;")) << "the start-up stopped at the box: " << seen.constData();
     // The close saved what was loaded and left the rest as stored.
     EXPECT_TRUE(program.stored("FormInfo/Width").isValid());
     EXPECT_EQ(program.stored("User_Info/MyCall").toString(), "K1ABC");
     EXPECT_EQ(program.stored("Radio_Serial/SerCommPort").toString(), radio.slavePath());
     EXPECT_EQ(program.stored("EXT_Serial/ExtSerCommPort").toString(), "/nonexistent/ttyEXT");
-    EXPECT_EQ(program.stored("DimmerSettings/DimmerValue").toString(), "DA00;");
+    EXPECT_EQ(program.stored("DimmerSettings/DimmerValue").toString(), "DA0500;");
 }
 
 // The spot list is fetched a second after the start, waiting up to 10 s for its server. A

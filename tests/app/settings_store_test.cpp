@@ -3,6 +3,8 @@
 #include "platform/quit_signals.h"
 #include "platform/services.h"
 #include "platform/settings_file.h"
+#include "platform/peer_text.h"
+#include "panel/display_commands.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/form_fixture.h"
@@ -135,7 +137,7 @@ TEST_F(SettingsStore, EveryStoredControlComesBack) {
     form->WsjtxPortEdit->setText("2237");
     form->AdvIPEdit1->setText("239.255.0.1");
     form->SyncIntervalEdit->setText("7200");
-    form->DimmerEdit->setText("DA00;");
+    form->DimmerEdit->setText("DA000109;");
     form->setGeometry(40, 50, 1300, 800);
     QrzUserName = "W1AW";
     QrzPassword = "hunter2";
@@ -158,7 +160,7 @@ TEST_F(SettingsStore, EveryStoredControlComesBack) {
     EXPECT_EQ(form->WsjtxPortEdit->text(), "2237");
     EXPECT_EQ(form->AdvIPEdit1->text(), "239.255.0.1");
     EXPECT_EQ(form->SyncIntervalEdit->text(), "7200");
-    EXPECT_EQ(form->DimmerEdit->text(), "DA00;");
+    EXPECT_EQ(form->DimmerEdit->text(), "DA000109;");
     EXPECT_EQ(form->geometry(), QRect(40, 50, 1300, 800));
     EXPECT_EQ(QrzUserName, "W1AW");
     EXPECT_EQ(QrzPassword, "hunter2");
@@ -379,12 +381,12 @@ TEST_F(SettingsStore, UnreadableValuesAreSkippedAndTheRestStillLoads) {
                    {"User_Custom", "Usr1ButtonEnabled", "maybe"},
                    {"User_Custom", "Usr2ButtonEnabled", "1"},
                    {"WsjtxUdp", "LocalPort", ""},
-                   {"DimmerSettings", "DimmerValue", "DA05;"}});
+                   {"DimmerSettings", "DimmerValue", "DA0500;"}});
     createForm();
     EXPECT_EQ(form->LogBookMyCallEdit->text(), "W1AW");
     EXPECT_TRUE(form->UsrCheckBox[1]->isChecked());
     EXPECT_EQ(form->WsjtxPortEdit->text(), "13626");
-    EXPECT_EQ(form->DimmerEdit->text(), "DA05;");
+    EXPECT_EQ(form->DimmerEdit->text(), "DA0500;");
     const QStringList warnings = logTexts().filter("could not be read");
     EXPECT_TRUE(warnings.contains("SYS |Settings: FormInfo/Top could not be read, kept as it was"));
     EXPECT_TRUE(warnings.contains("SYS |Settings: WsjtxUdp/LocalPort could not be read, kept as it was"));
@@ -427,13 +429,56 @@ TEST_F(SettingsStore, StoredRadioPortGetsPowerOnAndDimmerFirst) {
     writeSettings({{"Radio_Serial", "SerCommPort", radio.slavePath()},
                    {"Radio_Serial", "SerCommBaudrate", 12},
                    {"Radio_Serial", "SerCommRTS", false},
-                   {"DimmerSettings", "DimmerValue", "DA0105;"}});
+                   {"DimmerSettings", "DimmerValue", "DA0100;"}});
     createForm();
     ASSERT_TRUE(form->SerComm->isOpen());
     EXPECT_EQ(form->SerComm->baudIndex(), 12);
     EXPECT_FALSE(form->FlowCtrlCheckBox->isChecked());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(radio.readAtLeast(19, 1000ms).left(19), "PS1;PS1;PS1;DA0105;");
+    EXPECT_EQ(radio.readAtLeast(19, 1000ms).left(19), "PS1;PS1;PS1;DA0100;");
+}
+
+// The stored dimmer text is sent after the power-on only when it is the dimmer's own: each
+// model's form and the query as before; anything else is not sent, and the log says why.
+TEST_F(SettingsStore, OnlyTheDimmersOwnStoredTextIsSentAtStart) {
+    struct Case {
+        QString stored;
+        bool sent;
+    };
+    QList<Case> cases;
+    for (const int id : {310, 462, 570, 650, 670, 761, 800})
+        cases.append({dimmerCommand(id, {.tft = 9, .contrast = 5, .backlight = 10, .lcdLevel = 3, .led = 7}), true});
+    cases.append({"DA;", true});
+    cases.append({"DA00;TX1;PC100;", false});
+    cases.append({"DA1200;\x01", false});
+    cases.append({"\x1b" "DA1200;", false});
+    cases.append({"DA1200;DA1200;", false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::showControlCharacters(c.stored).toStdString());
+        useScriptedRadioPort();
+        QFile::remove(settingsPath());
+        writeSettings({{"Radio_Serial", "SerCommPort", "ttyRADIO"}, {"DimmerSettings", "DimmerValue", c.stored}});
+        createForm();
+        ASSERT_TRUE(form->SerComm->isOpen());
+        const QByteArray written = radioPort()->written;
+        ASSERT_TRUE(written.startsWith("PS1;PS1;PS1;")) << written.constData();
+        const QByteArray stored = c.stored.toLatin1();
+        if (c.sent) {
+            EXPECT_EQ(written.mid(12, stored.size()), stored);
+            EXPECT_EQ(form->DimmerEdit->text(), c.stored);
+        } else {
+            EXPECT_FALSE(written.contains(stored)) << written.constData();
+            for (const char* part : {"TX1", "PC1", "\x01", "\x1b", "DA00;", "DA1200;"})
+                EXPECT_FALSE(written.contains(part)) << part;
+            EXPECT_TRUE(logTexts().contains("SYS |Settings: DimmerSettings/DimmerValue \"" +
+                                            platform::showControlCharacters(c.stored) +
+                                            "\" is not a display-dimmer command; it was not sent and is dropped"))
+                << logTexts().join('\n').toStdString();
+            EXPECT_EQ(form->DimmerEdit->text(), "");
+        }
+        Form1 = nullptr;
+        form.reset();
+    }
 }
 
 TEST_F(SettingsStore, CloseWithAllPortsOpenUnkeysTheRadioBeforeItsPortCloses) {
@@ -511,7 +556,7 @@ TEST_F(SettingsStore, AQuitDuringTheStartUpStopsItAndTheCloseSavesOnlyWhatWasLoa
     writeSettings({{"User_Info", "MyCall", "K1ABC"},
                    {"Radio_Serial", "SerCommPort", "/nonexistent/ttyRADIO"},
                    {"GPS_Serial", "GpsSerCommPort", "/nonexistent/ttyGPS"},
-                   {"DimmerSettings", "DimmerValue", "DA00;"},
+                   {"DimmerSettings", "DimmerValue", "DA0500;"},
                    {"CallLookup", "QRZ_User", "k1abc"}});
     ASSERT_TRUE(QDir().mkpath(dataDir()));
     QFile keys(dataDir() + "/API_Key");
@@ -553,7 +598,7 @@ TEST_F(SettingsStore, AQuitDuringTheStartUpStopsItAndTheCloseSavesOnlyWhatWasLoa
     EXPECT_TRUE(text.contains("MyCall=W1AW"));
     EXPECT_TRUE(text.contains("[FormInfo]"));
     EXPECT_TRUE(text.contains("GpsSerCommPort=/nonexistent/ttyGPS"));
-    EXPECT_EQ(platform::openSettings()->value("DimmerSettings/DimmerValue").toString(), "DA00;");
+    EXPECT_EQ(platform::openSettings()->value("DimmerSettings/DimmerValue").toString(), "DA0500;");
     EXPECT_TRUE(text.contains("QRZ_User=k1abc"));
     QFile keysAfter(dataDir() + "/API_Key");
     ASSERT_TRUE(keysAfter.open(QIODevice::ReadOnly));
@@ -616,9 +661,10 @@ TEST_F(SettingsStore, ACloseOnAFullDiskLeavesSettingsAndKeysAsTheyWereAndSaysSo)
     EXPECT_EQ(keysFile.readAll(), keys);
 }
 
-// Closed while the radio transmits, on a full disk, with a contact only on screen: the radio
-// is unkeyed and its port let go before anything waits for the user, and the one box the
-// close shows names every file that failed.
+// Closed while the radio transmits, with a contact only on screen and none of the files
+// writable: the radio is unkeyed and its port let go before anything waits for the user, and
+// the one box the close shows names every file that failed. (A file stands where the
+// settings folder should be, folders where the files should be: refused even to root.)
 TEST_F(SettingsStore, TheCloseUnkeysTheRadioBeforeItsOneBoxNamingEveryFileThatFailed) {
     auto watching = std::make_shared<RadioWatchingDialogs>();
     platform::services().dialogs = watching;
@@ -632,22 +678,28 @@ TEST_F(SettingsStore, TheCloseUnkeysTheRadioBeforeItsOneBoxNamingEveryFileThatFa
     watching->radioNow = [&] {
         return QString::fromLatin1(radio->written) + (form->SerComm->isOpen() ? " / port open" : " / port closed");
     };
-    const std::optional<QStringList> said = testsupport::underFileSizeLimit(16, [&] {
-        VfoAFrequencyText = QStringLiteral("014074000");  // in the fork only, as all of this
-        form->StationCallEdit->setText(QStringLiteral("K1ABC"));
-        form->AutoLogButtonClick();  // its save fails: the contact is only on screen
-        if (watching->messages.size() != 1) return QStringList{"the contact's save did not fail"};
-        watching->messages.clear();
-        watching->radioAtBox.clear();
-        radio->written.clear();
-        form->FormClose();
-        return QStringList{QString::number(watching->messages.size())} + watching->radioAtBox + watching->messages;
-    });
-    ASSERT_TRUE(said.has_value());
-    ASSERT_EQ(said->value(0), "1") << said->join('\n').toStdString();
-    EXPECT_EQ(said->value(1), "TX0; / port closed");
-    const QString box = said->value(2);
-    for (const QString& failed : {dataDir() + "/vexo.log", settingsPath(), dataDir() + "/API_Key"})
-        EXPECT_TRUE(box.contains(failed + ": File too large")) << failed.toStdString() << "\n" << box.toStdString();
+    const QString logBook = dataDir() + "/vexo.log";
+    const QString keys = dataDir() + "/API_Key";
+    for (const QString& path : {logBook, keys}) {
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(path));
+    }
+    QDir(m_home.path() + "/config/PordanSystems").removeRecursively();
+    testsupport::writeFile(m_home.path() + "/config/PordanSystems", "not a folder");
+    VfoAFrequencyText = QStringLiteral("014074000");
+    form->StationCallEdit->setText(QStringLiteral("K1ABC"));
+    form->AutoLogButtonClick();  // its save fails: the contact is only on screen
+    VfoAFrequencyText.clear();
+    ASSERT_EQ(watching->messages.size(), 1) << "the contact's save did not fail";
+    watching->messages.clear();
+    watching->radioAtBox.clear();
+    radio->written.clear();
+
+    form->FormClose();
+    ASSERT_EQ(watching->messages.size(), 1) << watching->messages.join("\n---\n").toStdString();
+    EXPECT_EQ(watching->radioAtBox, QStringList{"TX0; / port closed"});
+    const QString box = watching->messages.value(0);
+    for (const QString& failed : {logBook + ": ", settingsPath() + ": ", keys + ": "})
+        EXPECT_TRUE(box.contains(failed)) << failed.toStdString() << "\n" << box.toStdString();
     EXPECT_TRUE(box.contains("vexo.log: 1 contact only on screen.")) << box.toStdString();
 }
