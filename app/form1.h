@@ -129,6 +129,9 @@ public:
 
     // --- settings and shut-down (app/) ---
     void LoadSettings();
+    // A settings file that cannot be read as written is kept under another name and said;
+    // true when it was, and nothing is to be read from it.
+    bool setAsideUnreadableSettings(const QString& path);
     void SaveSettings();
     // The settings as the window holds them now, to be written by writeSettings(); nothing
     // when they are not to be saved (not loaded at start-up). Writes nothing itself.

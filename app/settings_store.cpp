@@ -15,6 +15,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLineEdit>
@@ -57,6 +59,7 @@ void applyStyleNamed(const QString& name) {
 
 void TForm1::LoadSettings() {
     auto settings = platform::openSettings();
+    if (setAsideUnreadableSettings(settings->fileName())) return;
     QSettings& s = *settings;
     const QStringList groups = s.childGroups();
     if (groups.isEmpty()) {
@@ -196,6 +199,40 @@ void TForm1::LoadSettings() {
         QrzPassword = clear;
     });
     m_settingsLoaded = !interrupted;
+}
+
+bool TForm1::setAsideUnreadableSettings(const QString& path) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;  // the registry has no file to be saved in another encoding
+#else
+    QFile file(path);
+    // None yet (a first run), or one that cannot be opened: QSettings reads nothing either.
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    const QString reason = platform::unreadableSettingsReason(bytes);
+    if (reason.isEmpty()) return false;
+    // Saved in UTF-16 by an editor, or damaged: read, it gives junk, and the close would
+    // replace the user's values with the window's. The file is kept as it is under a name of
+    // its own first; this run starts from the design values, as on a first run.
+    const platform::KeptSettingsCopy kept = platform::keepUnreadableSettingsFile(path, bytes, platform::nowUtc());
+    QString text;
+    if (kept.ok()) {
+        m_settingsLoaded = true;  // the close writes a settings file of its own
+        text = QStringLiteral("The settings file %1 cannot be read as this program writes it: %2. It is kept unchanged "
+                              "as %3. This run starts with the default settings, which the close saves in a new %4.")
+                   .arg(path, reason, kept.path, QFileInfo(path).fileName());
+    } else {
+        // Nothing loaded, so nothing saved: the file stays as it is.
+        text = QStringLiteral("The settings file %1 cannot be read as this program writes it: %2. No copy of it could "
+                              "be made (%3), so it is left as it is. This run starts with the default settings, and "
+                              "they are not saved at the close.")
+                   .arg(path, reason, kept.error);
+    }
+    // In a box, on the error output and in the traffic log, as the log book's at start.
+    reportSaveFailure(text);
+    return true;
+#endif
 }
 
 void TForm1::SaveSettings() {

@@ -1,4 +1,5 @@
 // The program as a process: started, asked to quit by the system, and what it leaves.
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/http_fixture.h"
 #include "support/log_file_text.h"
@@ -6,7 +7,9 @@
 #include "support/pty.h"
 #include "support/wsjtx_datagram.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QDataStream>
 #include <QTemporaryDir>
@@ -304,4 +307,31 @@ TEST(Process, ACloseOnAFullDiskLeavesTheSettingsAndTheKeysAsTheyWereAndSaysSo) {
         << errors.constData();
     EXPECT_EQ(program.settingsBytes(), settings);
     EXPECT_EQ(program.data("API_Key"), keys);
+}
+
+// A settings file saved in UTF-16 (as a Windows editor saves it) is not lost: after a start,
+// which says so, and a close, its bytes are in the settings folder as they were.
+TEST(Process, ASettingsFileInUtf16IsKeptThroughAStartAndAClose) {
+    Program program;
+    const QString text = "[User_Info]\r\nMyCall=W1AW\r\n[WsjtxUdp]\r\nEnableWsjtx=true\r\n";
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(program.settingsPath()).path()));
+    testsupport::writeFile(program.settingsPath(), utf16);
+    ASSERT_TRUE(program.start());
+    const QByteArray said = "The settings file " + QFile::encodeName(program.settingsPath()) +
+                            " cannot be read as this program writes it: it begins with the byte-order mark of UTF-16 "
+                            "(little-endian). It is kept unchanged as " +
+                            QFile::encodeName(program.settingsPath()) + ".unreadable-";
+    ASSERT_TRUE(program.waitForErrorOutput(said)) << program.errorOutput().constData();
+    program.signal(SIGTERM);  // the box closes as after OK, and the program closes
+    ASSERT_TRUE(program.endedNormally()) << program.errors().constData();
+
+    const QFileInfoList kept = QDir(QFileInfo(program.settingsPath()).path())
+                                   .entryInfoList({"VEXO.conf.unreadable-*"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(testsupport::readFile(kept[0].filePath()), utf16);
+    EXPECT_TRUE(program.errorOutput().contains(QFile::encodeName(kept[0].filePath()) + ". This run starts with"))
+        << program.errorOutput().constData();
+    EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the close wrote a settings file of its own";
 }

@@ -703,3 +703,39 @@ TEST_F(SettingsStore, TheCloseUnkeysTheRadioBeforeItsOneBoxNamingEveryFileThatFa
         EXPECT_TRUE(box.contains(failed)) << failed.toStdString() << "\n" << box.toStdString();
     EXPECT_TRUE(box.contains("vexo.log: 1 contact only on screen.")) << box.toStdString();
 }
+
+// A settings file saved in UTF-16 by an editor reads as junk: it is kept as it is beside
+// itself and said at start; the run has the design values; the close writes a file of its own,
+// which the next start reads without a word. One with UTF-8's own mark is read as written.
+TEST_F(SettingsStore, AnUnreadableSettingsFileIsKeptAsACopyAndSaid) {
+    const QString text = "[User_Info]\r\nMyCall=W1AW\r\n[Radio_Serial]\r\nSerCommPort=/nonexistent/ttyRADIO\r\n";
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) +
+                             QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath()).path()));
+    testsupport::writeFile(settingsPath(), utf16);
+    createForm();
+    const QString copy = settingsPath() + ".unreadable-20260307-090502";
+    EXPECT_EQ(dialogs->messages,
+              QStringList{"The settings file " + settingsPath() +
+                          " cannot be read as this program writes it: it begins with the byte-order mark of UTF-16 "
+                          "(little-endian). It is kept unchanged as " + copy +
+                          ". This run starts with the default settings, which the close saves in a new VEXO.conf."});
+    EXPECT_EQ(testsupport::readFile(copy), utf16);
+    EXPECT_EQ(form->LogBookMyCallEdit->text(), "");
+    EXPECT_EQ(form->SerialComPortCombo->currentText(), "<sel port>");
+    form->LogBookMyCallEdit->setText("K1ABC");
+    dialogs->messages.clear();
+    restart();
+    EXPECT_EQ(dialogs->messages, QStringList{});
+    EXPECT_EQ(form->LogBookMyCallEdit->text(), "K1ABC");
+    EXPECT_EQ(testsupport::readFile(copy), utf16);
+    EXPECT_EQ(QDir(QFileInfo(settingsPath()).path()).entryList(QDir::Files),
+              QStringList({"VEXO.conf", "VEXO.conf.unreadable-20260307-090502"}));
+
+    form->FormClose();
+    form.reset();
+    testsupport::writeFile(settingsPath(), "\xEF\xBB\xBF[User_Info]\r\nMyCall=W2XYZ\r\n");
+    createForm();
+    EXPECT_EQ(dialogs->messages, QStringList{});
+    EXPECT_EQ(form->LogBookMyCallEdit->text(), "W2XYZ");
+}
