@@ -286,9 +286,10 @@ DiskWrite createFileDurably(const QString& path, const QByteArray& bytes, FileAc
     // not followed.
     file.fd = calls.open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode(rules));
     if (file.fd < 0) {
-        DiskWrite taken = failed(errno);
-        taken.nameTaken = errno == EEXIST;
-        return taken;
+        const int error = errno;
+        DiskWrite refused = failed(error);
+        refused.nameTaken = error == EEXIST;
+        return refused;
     }
     file.name = name;
     if (const int error = fillNewFile(calls, file.fd, bytes, rules)) return abandon(calls, file, error);
