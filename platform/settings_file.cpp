@@ -366,7 +366,8 @@ KeptSettingsCopy keepUnreadableSettingsFile(const QString& path, const QByteArra
     Q_UNUSED(utc);
     return {QString(), QStringLiteral("the settings are in the registry")};
 #else
-    const QString base = path + QStringLiteral(".unreadable-") + utc.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = utc.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".unreadable-") + stamp;
     for (int n = 1; n <= 1000; ++n) {
         const QString copy = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
         // Owner-only: it may hold the QRZ log-in.

@@ -38,7 +38,8 @@ TEST(UnsavedContacts, TheCloseSaysItsOtherFailedSavesInTheSameText) {
                              "Map API keys could not be saved to /d/API_Key: File too large"};
     UnsavedContacts saved;
     EXPECT_EQ(saved.closeText(names, others),
-              "Closing without saving everything: what these files lack is lost with the window.\n" + others.join('\n'));
+              "Closing without saving everything: what these files lack is lost with the window.\n" +
+                  others.join('\n'));
     UnsavedContacts failed;
     failed.added(ContactFile::WsjtLog);
     failed.saveFailed(ContactFile::WsjtLog, "Cannot write /d/WSJT.log: File too large");

@@ -30,11 +30,13 @@ TEST(DisplayCommands, DimmerTextPerModel) {
 // A stored dimmer text goes to the radio only in a form the dimmer itself writes: every
 // model's, at any slider position, and the query; nothing else, however close.
 TEST(DisplayCommands, OnlyTheDimmersOwnTextsAreDimmerCommands) {
+    const DimmerValues positions[] = {
+        {},
+        {.tft = 20, .contrast = 20, .backlight = 15, .lcdLevel = 15, .led = 20, .brightLeds = true},
+        {.tft = 9, .contrast = 1, .backlight = 10, .lcdLevel = 3, .led = 7},
+    };
     for (const int id : {0, 310, 462, 570, 650, 670, 761, 800})
-        for (const DimmerValues& v : {DimmerValues{},
-                                      DimmerValues{.tft = 20, .contrast = 20, .backlight = 15, .lcdLevel = 15, .led = 20,
-                                                   .brightLeds = true},
-                                      DimmerValues{.tft = 9, .contrast = 1, .backlight = 10, .lcdLevel = 3, .led = 7}}) {
+        for (const DimmerValues& v : positions) {
             const QString text = dimmerCommand(id, v);
             EXPECT_TRUE(isDimmerCommand(text)) << id << " " << text.toStdString();
         }

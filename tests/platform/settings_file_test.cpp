@@ -150,7 +150,8 @@ TEST(SettingsFile, AFileIsReadableOnlyAsThisProgramWritesIt) {
         {"[User_Info]\nMy\x01\n", "the key name on line 2 holds a control character"},
     };
     for (const auto& [bytes, reason] : cases)
-        EXPECT_EQ(platform::unreadableSettingsReason(bytes), QString::fromLatin1(reason)) << bytes.toPercentEncoding().constData();
+        EXPECT_EQ(platform::unreadableSettingsReason(bytes), QString::fromLatin1(reason))
+            << bytes.toPercentEncoding().constData();
 }
 
 // The copy of an unreadable file never replaces another, an earlier copy of the same second
