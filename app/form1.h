@@ -59,6 +59,7 @@ class CircularProgress;
 class RadioGroup;
 class MapView;
 class DockPanel;
+class SettingsWriter;
 struct GeoPoint;
 }  // namespace platform
 
@@ -128,7 +129,15 @@ public:
 
     // --- settings and shut-down (app/) ---
     void LoadSettings();
+    // A settings file that cannot be read as written is kept under another name and said;
+    // true when it was, and nothing is to be read from it.
+    bool setAsideUnreadableSettings(const QString& path);
     void SaveSettings();
+    // The settings as the window holds them now, to be written by writeSettings(); nothing
+    // when they are not to be saved (not loaded at start-up). Writes nothing itself.
+    std::unique_ptr<platform::SettingsWriter> collectSettings();
+    // Writes what collectSettings() took; what failed (in the traffic log too), or empty.
+    QString writeSettings(platform::SettingsWriter& settings);
     QString EncryptQrzPassword(const QString& clear);
     QString DecryptQrzPassword(const QString& stored);
     void FormClose();
@@ -155,12 +164,14 @@ public:
     // A failed save of a contact file (or the log book's box at start-up): in the traffic
     // log, on the error output, and in a box unless one about an earlier failure is open.
     void reportSaveFailure(const QString& text);
-    // The close's last try at the files whose save failed; says what is lost if it fails.
-    void saveUnsavedContactsAtClose();
+    // The close's last try at the files whose save failed; says what is lost if it fails,
+    // in one box with the close's `otherFailures` (settings, map API keys).
+    void saveUnsavedContactsAtClose(const QStringList& otherFailures = {});
 
     // --- map: services and keys, plotting, bearing and distance (logbook/) ---
     void SelectDefaultMapService();
-    void SaveApiKeyFile();
+    // Writes the key table; what failed (in the traffic log too), or empty.
+    QString SaveApiKeyFile();
     void MapServiceComboChange();
     void ReturnMapButtonClick();
     void ReturnMetersButtonClick();

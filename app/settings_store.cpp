@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/window_geometry.h"
 #include "cat/traffic_log.h"
+#include "panel/display_commands.h"
 #include "platform/cipher.h"
 #include "platform/peer_text.h"
 #include "platform/quit_signals.h"
@@ -14,6 +15,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLineEdit>
@@ -56,6 +59,7 @@ void applyStyleNamed(const QString& name) {
 
 void TForm1::LoadSettings() {
     auto settings = platform::openSettings();
+    if (setAsideUnreadableSettings(settings->fileName())) return;
     QSettings& s = *settings;
     const QStringList groups = s.childGroups();
     if (groups.isEmpty()) {
@@ -169,8 +173,19 @@ void TForm1::LoadSettings() {
         });
     }
     section(QStringLiteral("DimmerSettings"), [&](SettingsReader& r) {
-        DimmerEdit->setText(r.text(QStringLiteral("DimmerValue")));
-        SendCatCommand(DimmerEdit->text());
+        const QString stored = r.text(QStringLiteral("DimmerValue"));
+        if (!stored.isEmpty() && !isDimmerCommand(stored)) {
+            // A hand edit or a damaged file: only what the dimmer itself writes goes to the
+            // radio at start. Any other text could key it or set its power before the user
+            // has done anything.
+            WriteTrafficLogLine(LogSys, LogWarning,
+                                QStringLiteral("Settings: DimmerSettings/DimmerValue \"%1\" is not a display-dimmer "
+                                               "command; it was not sent and is dropped")
+                                    .arg(platform::showControlCharacters(stored)));
+            return;
+        }
+        DimmerEdit->setText(stored);
+        SendCatCommand(stored);
     });
     section(QStringLiteral("CallLookup"), [&](SettingsReader& r) {
         QrzUserName = r.text(QStringLiteral("QRZ_User"));
@@ -186,14 +201,54 @@ void TForm1::LoadSettings() {
     m_settingsLoaded = !interrupted;
 }
 
+bool TForm1::setAsideUnreadableSettings(const QString& path) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;  // the registry has no file to be saved in another encoding
+#else
+    QFile file(path);
+    // None yet (a first run), or one that cannot be opened: QSettings reads nothing either.
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    const QString reason = platform::unreadableSettingsReason(bytes);
+    if (reason.isEmpty()) return false;
+    // Saved in UTF-16 by an editor, or damaged: read, it gives junk, and the close would
+    // replace the user's values with the window's. The file is kept as it is under a name of
+    // its own first; this run starts from the design values, as on a first run.
+    const platform::KeptSettingsCopy kept = platform::keepUnreadableSettingsFile(path, bytes, platform::nowUtc());
+    QString text;
+    if (kept.ok()) {
+        m_settingsLoaded = true;  // the close writes a settings file of its own
+        text = QStringLiteral("The settings file %1 cannot be read as this program writes it: %2. It is kept unchanged "
+                              "as %3. This run starts with the default settings, which the close saves in a new %4.")
+                   .arg(path, reason, kept.path, QFileInfo(path).fileName());
+    } else {
+        // Nothing loaded, so nothing saved: the file stays as it is.
+        text = QStringLiteral("The settings file %1 cannot be read as this program writes it: %2. No copy of it could "
+                              "be made (%3), so it is left as it is. This run starts with the default settings, and "
+                              "they are not saved at the close.")
+                   .arg(path, reason, kept.error);
+    }
+    // In a box, on the error output and in the traffic log, as the log book's at start.
+    reportSaveFailure(text);
+    return true;
+#endif
+}
+
 void TForm1::SaveSettings() {
+    if (auto settings = collectSettings())
+        if (const QString failed = writeSettings(*settings); !failed.isEmpty()) reportSaveFailure(failed);
+}
+
+std::unique_ptr<platform::SettingsWriter> TForm1::collectSettings() {
     if (!m_settingsLoaded && m_loadedSettingGroups.isEmpty()) {
         // The start-up stopped before the settings were read: the window holds design values.
         WriteTrafficLogLine(LogSys, LogWarning,
                             QStringLiteral("Settings not saved: they were not loaded at start-up and are left as they are"));
-        return;
+        return nullptr;
     }
-    platform::SettingsWriter s;
+    auto writer = std::make_unique<platform::SettingsWriter>();
+    platform::SettingsWriter& s = *writer;
     auto group = [&](const QString& name, const std::function<void()>& write) {
         if (!m_settingsLoaded && !m_loadedSettingGroups.contains(name)) return;  // never read: left as stored
         s.beginGroup(name);
@@ -271,14 +326,17 @@ void TForm1::SaveSettings() {
         s.setValue(QStringLiteral("QRZ_Pwd"), QrzPassword.isEmpty() ? QString() : EncryptQrzPassword(QrzPassword));
     });
 
+    return writer;
+}
+
+QString TForm1::writeSettings(platform::SettingsWriter& settings) {
     // The file holds the QRZ log-in: owner-only from its first byte. A save that fails leaves
     // the previous file as it was.
-    if (const platform::DiskWrite written = s.save(); !written.ok()) {
-        // Said in a message box too: at close the traffic log goes with the window.
-        const QString text = s.failureText(written);
-        WriteTrafficLogLine(LogSys, LogWarning, text);
-        platform::services().dialogs->showMessage(text);
-    }
+    const platform::DiskWrite written = settings.save();
+    if (written.ok()) return {};
+    const QString text = settings.failureText(written);
+    WriteTrafficLogLine(LogSys, LogWarning, text);
+    return text;
 }
 
 QString TForm1::EncryptQrzPassword(const QString& clear) { return platform::encryptToHex(clear, QrzUserName); }

@@ -3,6 +3,7 @@
 #include "radio/radio_state.h"
 #include "platform/exception_guard.h"
 #include "platform/serial_port.h"
+#include "platform/settings_file.h"
 
 #include <QCloseEvent>
 
@@ -16,8 +17,11 @@ void TForm1::FormClose() {
     if (m_closed) return;
     m_closed = true;
     StopMemoryTransfer();  // the radio gets its RF gain back while its port is still open
-    SaveApiKeyFile();
-    SaveSettings();
+    // The settings are taken from the window while its ports are open (an open port is stored
+    // by name and baud index), but written only once the radio is safe: a failed write may
+    // hold a box open for as long as nobody is at the screen.
+    std::unique_ptr<platform::SettingsWriter> settings;
+    const std::optional<QString> notCollected = platform::failureOf([&] { settings = collectSettings(); });
     // A radio left keyed stays on the air after the program is gone: when it reported
     // transmitting, or a client on the EXT or SDR port may have keyed it, "TX0;" goes out
     // now, while the radio port is still open (the EXT and SDR close handlers' own fail-safe
@@ -27,8 +31,12 @@ void TForm1::FormClose() {
     ExtSerComm->close();
     GpsSerComm->close();
     SdrSerComm->close();
-    // A log file whose save failed (a full disk since freed) gets its last chance, and what
-    // cannot be saved is said before the window goes. Last, so that the radio is unkeyed and
-    // its ports let go while the box waits for the user.
-    saveUnsavedContactsAtClose();
+    // Now the files. Whatever fails is said in one box with what the log files lack (their
+    // last try comes here too), never one box after the other.
+    QStringList failed;
+    if (notCollected) failed << QStringLiteral("Settings could not be saved: ") + *notCollected;
+    if (settings)
+        if (const QString f = writeSettings(*settings); !f.isEmpty()) failed << f;
+    if (const QString f = SaveApiKeyFile(); !f.isEmpty()) failed << f;
+    saveUnsavedContactsAtClose(failed);
 }

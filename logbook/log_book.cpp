@@ -193,12 +193,12 @@ void TForm1::reportSaveFailure(const QString& text) {
     platform::services().dialogs->showMessage(*shown);
 }
 
-void TForm1::saveUnsavedContactsAtClose() {
+void TForm1::saveUnsavedContactsAtClose(const QStringList& otherFailures) {
     using logbook::ContactFile;
     // The log book on screen is written whole, with any cells changed by hand.
     if (m_unsaved.pending(ContactFile::LogBook)) (void)platform::failureOf([this] { SaveLogBookFile(); });
     if (m_unsaved.pending(ContactFile::WsjtLog)) (void)platform::failureOf([this] { SaveWsjtLogFile(); });
-    const QString text = m_unsaved.closeText({QStringLiteral("vexo.log"), QStringLiteral("WSJT.log")});
+    const QString text = m_unsaved.closeText({QStringLiteral("vexo.log"), QStringLiteral("WSJT.log")}, otherFailures);
     if (text.isEmpty()) return;
     m_failureBoxes.closed();  // the window goes: this box is shown whatever is open
     reportSaveFailure(text);

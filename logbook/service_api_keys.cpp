@@ -6,7 +6,6 @@
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
 #include "platform/grid_csv.h"
-#include "platform/services.h"
 
 #include <QTableWidget>
 
@@ -36,22 +35,21 @@ ServiceAPIKeys& serviceApiKeys() {
     return table;
 }
 
-void TForm1::SaveApiKeyFile() {
+QString TForm1::SaveApiKeyFile() {
     platform::ensureDataFolder();  // normally made at start-up; it may have been removed since
     const QString keyPath = platform::dataFolderPath() + QStringLiteral("/API_Key");
     if (m_apiKeyFileUnreadable) {
         // The keys in the grid did not come from that file; writing them would lose the user's.
         WriteTrafficLogLine(LogSys, LogWarning,
                             QStringLiteral("Map API keys not saved: %1 could not be read at start-up").arg(keyPath));
-        return;
+        return {};
     }
     // The keys are the user's secrets: owner-only from the first byte.
     const platform::DiskWrite written = platform::replaceFileDurably(
         keyPath, platform::writeGridCsv(platform::gridRows(KeyGrid)), platform::FileAccess::OwnerOnly);
-    if (!written.ok()) {
-        // Said in a message box too: at close the traffic log goes with the window.
-        const QString text = QStringLiteral("Map API keys could not be saved to %1: %2").arg(keyPath, written.error);
-        WriteTrafficLogLine(LogSys, LogWarning, text);
-        platform::services().dialogs->showMessage(text);
-    }
+    if (written.ok()) return {};
+    // The close says it in its box: the traffic log goes with the window.
+    const QString text = QStringLiteral("Map API keys could not be saved to %1: %2").arg(keyPath, written.error);
+    WriteTrafficLogLine(LogSys, LogWarning, text);
+    return text;
 }

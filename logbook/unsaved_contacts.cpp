@@ -15,7 +15,7 @@ void UnsavedContacts::saveFailed(ContactFile file, const QString& reason) {
     at(file).reason = reason.isEmpty() ? QStringLiteral("not saved") : reason;
 }
 
-QString UnsavedContacts::closeText(const std::array<QString, 2>& names) const {
+QString UnsavedContacts::closeText(const std::array<QString, 2>& names, const QStringList& otherFailures) const {
     QStringList lines;
     for (size_t f = 0; f < m_files.size(); ++f) {
         const State& s = m_files[f];
@@ -25,6 +25,7 @@ QString UnsavedContacts::closeText(const std::array<QString, 2>& names) const {
                                             : QStringLiteral("changes made on screen");
         lines << QStringLiteral("%1: %2. %3").arg(names[f], lost, s.reason);
     }
+    lines << otherFailures;
     if (lines.isEmpty()) return {};
     lines.prepend(QStringLiteral("Closing without saving everything: what these files lack is lost with the window."));
     return lines.join(QLatin1Char('\n'));

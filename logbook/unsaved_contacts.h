@@ -31,8 +31,10 @@ public:
 
     // What the close says when its last try failed too: one line per file that still lacks
     // something, its name, the contacts only on screen and the reason. `names` are the two
-    // files' names in ContactFile order. Empty when nothing is pending.
-    QString closeText(const std::array<QString, 2>& names) const;
+    // files' names in ContactFile order. `otherFailures` are the close's other failed saves
+    // (the settings, the map API keys), one line each, said in the same box after the
+    // contacts. Empty when nothing is pending and nothing else failed.
+    QString closeText(const std::array<QString, 2>& names, const QStringList& otherFailures = {}) const;
 
 private:
     struct State {

@@ -1,5 +1,6 @@
 #include "panel/display_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -60,6 +61,27 @@ QString dimmerCommand(int radioModelId, const DimmerValues& v) {
         return text + QLatin1Char(';');
     }
     return QStringLiteral("DA;");
+}
+
+bool isDimmerCommand(QStringView text) {
+    if (text == u"DA;") return true;
+    if (!text.startsWith(u"DA") || !text.endsWith(u';')) return false;
+    const QStringView fields = text.sliced(2, text.size() - 3);
+    auto matches = [&](const DimmerLayout& l) {
+        qsizetype at = 0;
+        for (DimmerField f : l.fields) {
+            if (f == DimmerField::None) continue;
+            if (at + 2 > fields.size()) return false;
+            const char16_t tens = fields[at].unicode(), ones = fields[at + 1].unicode();
+            at += 2;
+            // ASCII digits only: QChar::isDigit() would take other scripts' digits too.
+            if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9') return false;
+            const int v = (tens - u'0') * 10 + (ones - u'0');
+            if ((f == DimmerField::Zero && v != 0) || (f == DimmerField::LedMode && v != 1 && v != 2)) return false;
+        }
+        return at == fields.size();
+    };
+    return std::any_of(std::begin(kDimmerLayouts), std::end(kDimmerLayouts), matches);
 }
 
 QStringList scopeSpeedItems() { return {"SLOW 1", "SLOW 2", "FAST  1", "FAST  2", "FAST  3", "STOP"}; }

@@ -13,6 +13,9 @@ struct DimmerValues {
 
 // The model's complete DA set text; "DA;" (the dimmer query) for a model without one.
 QString dimmerCommand(int radioModelId, const DimmerValues& v);
+// Whether `text` is exactly one text that dimmerCommand() builds for some model (each field
+// two decimal digits, its fixed fields as that model has them), or the query "DA;".
+bool isDimmerCommand(QStringView text);
 
 // The scope's lists, in the radio's value order.
 QStringList scopeSpeedItems();

@@ -277,6 +277,29 @@ DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileA
     return replaceThroughNamedFile(calls, target, bytes, rules);
 }
 
+DiskWrite createFileDurably(const QString& path, const QByteArray& bytes, FileAccess access) {
+    const FileSystemCalls& calls = systemFileCalls();
+    const NewFileRules rules{access, nullptr};
+    NewFile file;
+    const QByteArray name = QFile::encodeName(path);
+    // O_EXCL: the name is taken in the same step as the check, and a link of that name is
+    // not followed.
+    file.fd = calls.open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode(rules));
+    if (file.fd < 0) {
+        const int error = errno;
+        DiskWrite refused = failed(error);
+        refused.nameTaken = error == EEXIST;
+        return refused;
+    }
+    file.name = name;
+    if (const int error = fillNewFile(calls, file.fd, bytes, rules)) return abandon(calls, file, error);
+    const int closed = calls.close(file.fd);
+    file.fd = -1;
+    if (closed != 0) return abandon(calls, file, errno);
+    syncFolder(calls, QFileInfo(path).absolutePath());
+    return {};
+}
+
 DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head) {
     return appendInPlace(path, size, tail, head, systemFileCalls());
 }

@@ -20,6 +20,8 @@ struct DiskWrite {
     // The system's reason ("No space left on device"); empty when the bytes are on the disk.
     QString error;
     bool ok() const { return error.isEmpty(); }
+    // createFileDurably(): the name was taken already, so nothing was written.
+    bool nameTaken = false;
 };
 
 enum class FileAccess : quint8 {
@@ -70,6 +72,14 @@ const FileSystemCalls& systemFileCalls();
 QStringList removeLeftOverTemporaryFiles(const QString& folder);
 
 #ifdef Q_OS_UNIX
+// Writes `bytes` to a new file at `path`, a name no file has yet: a file of that name, made
+// by anyone at any moment, is never touched (the result then has nameTaken). The bytes and
+// the folder's entry for them are synced to the disk before it returns; on any failure
+// nothing is left under that name. A crash while it writes may leave the file short: for
+// copies whose original stays where it was until they are whole.
+[[nodiscard]] DiskWrite createFileDurably(const QString& path, const QByteArray& bytes,
+                                          FileAccess access = FileAccess::AsBefore);
+
 [[nodiscard]] DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileAccess access,
                                            const FileSystemCalls& calls);
 [[nodiscard]] DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head,

@@ -2,13 +2,17 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace platform {
 
@@ -45,6 +49,18 @@ void SettingsWriter::setValue(const QString& key, const QVariant& value) {
 
 QString SettingsWriter::fileName() const { return m_stored->fileName(); }
 
+#ifndef Q_OS_WIN
+namespace {
+
+// The settings files whose unreadable bytes have been kept under another name in this run.
+QHash<QString, QByteArray>& keptUnreadableFiles() {
+    static QHash<QString, QByteArray> kept;
+    return kept;
+}
+
+}  // namespace
+#endif
+
 DiskWrite SettingsWriter::save() {
 #ifdef Q_OS_WIN
     // The registry is written value by value; there is no file to lose.
@@ -53,7 +69,17 @@ DiskWrite SettingsWriter::save() {
     return {};
 #else
     QMap<QString, QVariant> values;
-    for (const QString& key : m_stored->allKeys()) values.insert(key, m_stored->value(key));
+    QFile current(fileName());
+    const QByteArray currentBytes = current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
+    const QString unreadable = unreadableSettingsReason(currentBytes);
+    if (unreadable.isEmpty()) {
+        for (const QString& key : m_stored->allKeys()) values.insert(key, m_stored->value(key));
+    } else if (keptUnreadableFiles().value(fileName()) != currentBytes) {
+        // Its values read as junk; replaced, the user's would be gone for good.
+        return {QStringLiteral("the file there cannot be read as this program writes it (%1) and no copy of it "
+                               "has been kept, so it is left as it is")
+                    .arg(unreadable)};
+    }
     for (const auto& [key, value] : m_changes) values.insert(key, value);
     QList<std::pair<QString, QVariant>> all;
     all.reserve(values.size());
@@ -237,6 +263,122 @@ QByteArray settingsIniText(const QList<std::pair<QString, QVariant>>& values) {
         }
     }
     return out;
+}
+
+namespace {
+
+struct ByteOrderMark {
+    QByteArrayView bytes;
+    const char* encoding;
+};
+// Longest first: UTF-32's little-endian mark begins with UTF-16's.
+const ByteOrderMark kForeignMarks[] = {
+    {QByteArrayView("\x00\x00\xFE\xFF", 4), "UTF-32 (big-endian)"},
+    {QByteArrayView("\xFF\xFE\x00\x00", 4), "UTF-32 (little-endian)"},
+    {QByteArrayView("\x84\x31\x95\x33", 4), "GB 18030"},
+    {QByteArrayView("\xDD\x73\x66\x73", 4), "UTF-EBCDIC"},
+    {QByteArrayView("\xFE\xFF", 2), "UTF-16 (big-endian)"},
+    {QByteArrayView("\xFF\xFE", 2), "UTF-16 (little-endian)"},
+    {QByteArrayView("\x2B\x2F\x76", 3), "UTF-7"},
+    {QByteArrayView("\xF7\x64\x4C", 3), "UTF-1"},
+    {QByteArrayView("\x0E\xFE\xFF", 3), "SCSU"},
+    {QByteArrayView("\xFB\xEE\x28", 3), "BOCU-1"},
+};
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// What is wrong with a group or key name as it stands in the file; empty when nothing.
+QString nameProblem(QByteArrayView name) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(name);
+    if (utf8.hasError()) return QStringLiteral("is not UTF-8");
+    for (const QChar c : text)
+        if (isControl(c.unicode())) return QStringLiteral("holds a control character");
+    // The escapes QSettings reads a name's other characters from: "%XX" and "%UXXXX".
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i] != '%') continue;
+        const bool wide = i + 1 < name.size() && name[i + 1] == 'U';
+        const qsizetype digits = wide ? 4 : 2;
+        const qsizetype from = i + (wide ? 2 : 1);
+        if (from + digits > name.size()) continue;
+        char32_t code = 0;
+        bool hex = true;
+        for (qsizetype d = 0; d < digits && hex; ++d) {
+            const int v = hexValue(name[from + d]);
+            hex = v >= 0;
+            code = code * 16 + char32_t(std::max(v, 0));
+        }
+        if (hex && isControl(code)) return QStringLiteral("holds an escaped control character");
+    }
+    return {};
+}
+
+}  // namespace
+
+QString unreadableSettingsReason(const QByteArray& bytes) {
+    for (const ByteOrderMark& mark : kForeignMarks)
+        if (QByteArrayView(bytes).startsWith(mark.bytes))
+            return QStringLiteral("it begins with the byte-order mark of %1").arg(QLatin1String(mark.encoding));
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        return QStringLiteral("it holds a NUL byte (byte %1)").arg(nul + 1);
+    QByteArrayView rest(bytes);
+    if (rest.startsWith("\xEF\xBB\xBF")) rest = rest.sliced(3);  // UTF-8's own mark is read as written
+    int lineNumber = 0;
+    while (!rest.isEmpty()) {
+        ++lineNumber;
+        // A line ends at LF, CR or CR LF, as QSettings reads it.
+        qsizetype end = 0;
+        while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r') ++end;
+        QByteArrayView line = rest.first(end);
+        qsizetype next = end;
+        if (next < rest.size() && rest[next] == '\r') ++next;
+        if (next < rest.size() && rest[next] == '\n') ++next;
+        rest = rest.sliced(next);
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+        QString problem;
+        const char* what = "key";
+        if (line.startsWith('[')) {
+            what = "group";
+            const qsizetype close = line.indexOf(']');
+            problem = nameProblem(line.sliced(1, (close < 0 ? line.size() : close) - 1));
+        } else {
+            const qsizetype equals = line.indexOf('=');
+            problem = nameProblem((equals < 0 ? line : line.first(equals)).trimmed());
+        }
+        if (!problem.isEmpty())
+            return QStringLiteral("the %1 name on line %2 %3").arg(QLatin1String(what)).arg(lineNumber).arg(problem);
+    }
+    return {};
+}
+
+KeptSettingsCopy keepUnreadableSettingsFile(const QString& path, const QByteArray& bytes, const QDateTime& utc) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    Q_UNUSED(bytes);
+    Q_UNUSED(utc);
+    return {QString(), QStringLiteral("the settings are in the registry")};
+#else
+    const QString stamp = utc.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 1; n <= 1000; ++n) {
+        const QString copy = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+        // Owner-only: it may hold the QRZ log-in.
+        const DiskWrite made = createFileDurably(copy, bytes, FileAccess::OwnerOnly);
+        if (made.nameTaken) continue;
+        if (!made.ok()) return {QString(), QStringLiteral("%1: %2").arg(copy, made.error)};
+        keptUnreadableFiles().insert(path, bytes);
+        return {copy, QString()};
+    }
+    return {QString(), QStringLiteral("every name from %1 to %1-1000 is taken").arg(base)};
+#endif
 }
 
 std::optional<int> settingInt(const QVariant& v) {

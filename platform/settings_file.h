@@ -2,6 +2,7 @@
 
 #include "platform/durable_file.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QSettings>
 #include <QVariant>
@@ -21,6 +22,8 @@ std::unique_ptr<QSettings> openSettings();
 
 // Changes to the settings store, written in one step by save(). Every stored value that is
 // not set again is written back as stored. The file is owner-only: it holds the QRZ log-in.
+// A file that cannot be read as written is replaced only once a copy of it is kept (see
+// keepUnreadableSettingsFile()), and without its values.
 class SettingsWriter {
 public:
     SettingsWriter();
@@ -45,6 +48,25 @@ private:
 // values: "[group]" sections of "key=value" lines, values escaped and quoted. Keys are full
 // paths ("FormInfo/Top"); the keys without a group go to "[General]", first.
 QByteArray settingsIniText(const QList<std::pair<QString, QVariant>>& values);
+
+// Why the bytes of a settings file cannot be what this program wrote, or empty when they can:
+// a byte-order mark other than UTF-8's (an editor saved it as UTF-16, say), a NUL byte, or a
+// group or key name that is not UTF-8 or holds a control character, written as it is or
+// escaped ("%01"). Such a file would be read as junk, values and all.
+QString unreadableSettingsReason(const QByteArray& bytes);
+
+struct KeptSettingsCopy {
+    QString path;   // where the copy is
+    QString error;  // why none could be made; empty when it was
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Keeps the bytes of the settings file at `path`, which cannot be read as written, as a new
+// file beside it: "<file name>.unreadable-<yyyyMMdd-HHmmss of utc>", or with "-2", "-3" ...
+// added while that name is taken; no file is ever replaced. From then on a SettingsWriter may
+// replace that file as long as it still holds those bytes (it carries none of their values);
+// until a copy is kept, it refuses.
+KeptSettingsCopy keepUnreadableSettingsFile(const QString& path, const QByteArray& bytes, const QDateTime& utc);
 
 // Values as stored: integers as decimal text, booleans as true/false (0/1 read too).
 // An absent or unreadable value gives nothing.

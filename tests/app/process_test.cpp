@@ -1,4 +1,5 @@
 // The program as a process: started, asked to quit by the system, and what it leaves.
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/http_fixture.h"
 #include "support/log_file_text.h"
@@ -6,7 +7,9 @@
 #include "support/pty.h"
 #include "support/wsjtx_datagram.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QDataStream>
 #include <QTemporaryDir>
@@ -95,20 +98,20 @@ TEST(Process, AQuitSignalEndsAStartUpHeldByAMessageBox) {
                    {"Radio_Serial/SerCommBaudrate", 10},
                    {"GPS_Serial/GpsSerCommPort", "/nonexistent/ttyGPS"},
                    {"EXT_Serial/ExtSerCommPort", "/nonexistent/ttyEXT"},
-                   {"DimmerSettings/DimmerValue", "DA00;"}});
+                   {"DimmerSettings/DimmerValue", "DA0500;"}});
     ASSERT_TRUE(program.start());
     QByteArray seen;
     ASSERT_TRUE(readUntil(radio, seen, "PS1;PS1;PS1;"));
     program.signal(SIGTERM);
     ASSERT_TRUE(program.endedNormally()) << "the box must not hold the exit";
     seen += radio.readFor(20ms);
-    EXPECT_FALSE(seen.contains("DA00;")) << "the start-up stopped at the box: " << seen.constData();
+    EXPECT_FALSE(seen.contains("DA0500;")) << "the start-up stopped at the box: " << seen.constData();
     // The close saved what was loaded and left the rest as stored.
     EXPECT_TRUE(program.stored("FormInfo/Width").isValid());
     EXPECT_EQ(program.stored("User_Info/MyCall").toString(), "K1ABC");
     EXPECT_EQ(program.stored("Radio_Serial/SerCommPort").toString(), radio.slavePath());
     EXPECT_EQ(program.stored("EXT_Serial/ExtSerCommPort").toString(), "/nonexistent/ttyEXT");
-    EXPECT_EQ(program.stored("DimmerSettings/DimmerValue").toString(), "DA00;");
+    EXPECT_EQ(program.stored("DimmerSettings/DimmerValue").toString(), "DA0500;");
 }
 
 // The spot list is fetched a second after the start, waiting up to 10 s for its server. A
@@ -304,4 +307,31 @@ TEST(Process, ACloseOnAFullDiskLeavesTheSettingsAndTheKeysAsTheyWereAndSaysSo) {
         << errors.constData();
     EXPECT_EQ(program.settingsBytes(), settings);
     EXPECT_EQ(program.data("API_Key"), keys);
+}
+
+// A settings file saved in UTF-16 (as a Windows editor saves it) is not lost: after a start,
+// which says so, and a close, its bytes are in the settings folder as they were.
+TEST(Process, ASettingsFileInUtf16IsKeptThroughAStartAndAClose) {
+    Program program;
+    const QString text = "[User_Info]\r\nMyCall=W1AW\r\n[WsjtxUdp]\r\nEnableWsjtx=true\r\n";
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(program.settingsPath()).path()));
+    testsupport::writeFile(program.settingsPath(), utf16);
+    ASSERT_TRUE(program.start());
+    const QByteArray said = "The settings file " + QFile::encodeName(program.settingsPath()) +
+                            " cannot be read as this program writes it: it begins with the byte-order mark of UTF-16 "
+                            "(little-endian). It is kept unchanged as " +
+                            QFile::encodeName(program.settingsPath()) + ".unreadable-";
+    ASSERT_TRUE(program.waitForErrorOutput(said)) << program.errorOutput().constData();
+    program.signal(SIGTERM);  // the box closes as after OK, and the program closes
+    ASSERT_TRUE(program.endedNormally()) << program.errors().constData();
+
+    const QFileInfoList kept = QDir(QFileInfo(program.settingsPath()).path())
+                                   .entryInfoList({"VEXO.conf.unreadable-*"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(testsupport::readFile(kept[0].filePath()), utf16);
+    EXPECT_TRUE(program.errorOutput().contains(QFile::encodeName(kept[0].filePath()) + ". This run starts with"))
+        << program.errorOutput().constData();
+    EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the close wrote a settings file of its own";
 }

@@ -3,10 +3,13 @@
 #include "platform/quit_signals.h"
 #include "platform/services.h"
 #include "platform/settings_file.h"
+#include "platform/peer_text.h"
+#include "panel/display_commands.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 #include "support/pty.h"
+#include "support/scripted_port.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -46,6 +49,17 @@ const StoredPortCase StoredPorts[] = {
      &TForm1::ExtCatSerPortComboChange, &TForm1::ExtSerResetButtonClick},
     {"SDR_Serial", "SdrSerCommPort", "SdrSerCommBaudrate", &TForm1::SdrSerComm, &TForm1::SdrCatSerPortCombo,
      &TForm1::SdrCatSerPortComboChange, &TForm1::SdrSerResetButtonClick},
+};
+
+// Boxes that nobody answers: each records, as it is shown, what `radioNow` says of the radio.
+class RadioWatchingDialogs : public testsupport::RecordingDialogs {
+public:
+    void showMessage(const QString& text) override {
+        radioAtBox << radioNow();
+        RecordingDialogs::showMessage(text);
+    }
+    std::function<QString()> radioNow;
+    QStringList radioAtBox;
 };
 
 }  // namespace
@@ -123,7 +137,7 @@ TEST_F(SettingsStore, EveryStoredControlComesBack) {
     form->WsjtxPortEdit->setText("2237");
     form->AdvIPEdit1->setText("239.255.0.1");
     form->SyncIntervalEdit->setText("7200");
-    form->DimmerEdit->setText("DA00;");
+    form->DimmerEdit->setText("DA000109;");
     form->setGeometry(40, 50, 1300, 800);
     QrzUserName = "W1AW";
     QrzPassword = "hunter2";
@@ -146,7 +160,7 @@ TEST_F(SettingsStore, EveryStoredControlComesBack) {
     EXPECT_EQ(form->WsjtxPortEdit->text(), "2237");
     EXPECT_EQ(form->AdvIPEdit1->text(), "239.255.0.1");
     EXPECT_EQ(form->SyncIntervalEdit->text(), "7200");
-    EXPECT_EQ(form->DimmerEdit->text(), "DA00;");
+    EXPECT_EQ(form->DimmerEdit->text(), "DA000109;");
     EXPECT_EQ(form->geometry(), QRect(40, 50, 1300, 800));
     EXPECT_EQ(QrzUserName, "W1AW");
     EXPECT_EQ(QrzPassword, "hunter2");
@@ -367,12 +381,12 @@ TEST_F(SettingsStore, UnreadableValuesAreSkippedAndTheRestStillLoads) {
                    {"User_Custom", "Usr1ButtonEnabled", "maybe"},
                    {"User_Custom", "Usr2ButtonEnabled", "1"},
                    {"WsjtxUdp", "LocalPort", ""},
-                   {"DimmerSettings", "DimmerValue", "DA05;"}});
+                   {"DimmerSettings", "DimmerValue", "DA0500;"}});
     createForm();
     EXPECT_EQ(form->LogBookMyCallEdit->text(), "W1AW");
     EXPECT_TRUE(form->UsrCheckBox[1]->isChecked());
     EXPECT_EQ(form->WsjtxPortEdit->text(), "13626");
-    EXPECT_EQ(form->DimmerEdit->text(), "DA05;");
+    EXPECT_EQ(form->DimmerEdit->text(), "DA0500;");
     const QStringList warnings = logTexts().filter("could not be read");
     EXPECT_TRUE(warnings.contains("SYS |Settings: FormInfo/Top could not be read, kept as it was"));
     EXPECT_TRUE(warnings.contains("SYS |Settings: WsjtxUdp/LocalPort could not be read, kept as it was"));
@@ -415,13 +429,56 @@ TEST_F(SettingsStore, StoredRadioPortGetsPowerOnAndDimmerFirst) {
     writeSettings({{"Radio_Serial", "SerCommPort", radio.slavePath()},
                    {"Radio_Serial", "SerCommBaudrate", 12},
                    {"Radio_Serial", "SerCommRTS", false},
-                   {"DimmerSettings", "DimmerValue", "DA0105;"}});
+                   {"DimmerSettings", "DimmerValue", "DA0100;"}});
     createForm();
     ASSERT_TRUE(form->SerComm->isOpen());
     EXPECT_EQ(form->SerComm->baudIndex(), 12);
     EXPECT_FALSE(form->FlowCtrlCheckBox->isChecked());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(radio.readAtLeast(19, 1000ms).left(19), "PS1;PS1;PS1;DA0105;");
+    EXPECT_EQ(radio.readAtLeast(19, 1000ms).left(19), "PS1;PS1;PS1;DA0100;");
+}
+
+// The stored dimmer text is sent after the power-on only when it is the dimmer's own: each
+// model's form and the query as before; anything else is not sent, and the log says why.
+TEST_F(SettingsStore, OnlyTheDimmersOwnStoredTextIsSentAtStart) {
+    struct Case {
+        QString stored;
+        bool sent;
+    };
+    QList<Case> cases;
+    for (const int id : {310, 462, 570, 650, 670, 761, 800})
+        cases.append({dimmerCommand(id, {.tft = 9, .contrast = 5, .backlight = 10, .lcdLevel = 3, .led = 7}), true});
+    cases.append({"DA;", true});
+    cases.append({"DA00;TX1;PC100;", false});
+    cases.append({"DA1200;\x01", false});
+    cases.append({"\x1b" "DA1200;", false});
+    cases.append({"DA1200;DA1200;", false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::showControlCharacters(c.stored).toStdString());
+        useScriptedRadioPort();
+        QFile::remove(settingsPath());
+        writeSettings({{"Radio_Serial", "SerCommPort", "ttyRADIO"}, {"DimmerSettings", "DimmerValue", c.stored}});
+        createForm();
+        ASSERT_TRUE(form->SerComm->isOpen());
+        const QByteArray written = radioPort()->written;
+        ASSERT_TRUE(written.startsWith("PS1;PS1;PS1;")) << written.constData();
+        const QByteArray stored = c.stored.toLatin1();
+        if (c.sent) {
+            EXPECT_EQ(written.mid(12, stored.size()), stored);
+            EXPECT_EQ(form->DimmerEdit->text(), c.stored);
+        } else {
+            EXPECT_FALSE(written.contains(stored)) << written.constData();
+            for (const char* part : {"TX1", "PC1", "\x01", "\x1b", "DA00;", "DA1200;"})
+                EXPECT_FALSE(written.contains(part)) << part;
+            EXPECT_TRUE(logTexts().contains("SYS |Settings: DimmerSettings/DimmerValue \"" +
+                                            platform::showControlCharacters(c.stored) +
+                                            "\" is not a display-dimmer command; it was not sent and is dropped"))
+                << logTexts().join('\n').toStdString();
+            EXPECT_EQ(form->DimmerEdit->text(), "");
+        }
+        Form1 = nullptr;
+        form.reset();
+    }
 }
 
 TEST_F(SettingsStore, CloseWithAllPortsOpenUnkeysTheRadioBeforeItsPortCloses) {
@@ -499,7 +556,7 @@ TEST_F(SettingsStore, AQuitDuringTheStartUpStopsItAndTheCloseSavesOnlyWhatWasLoa
     writeSettings({{"User_Info", "MyCall", "K1ABC"},
                    {"Radio_Serial", "SerCommPort", "/nonexistent/ttyRADIO"},
                    {"GPS_Serial", "GpsSerCommPort", "/nonexistent/ttyGPS"},
-                   {"DimmerSettings", "DimmerValue", "DA00;"},
+                   {"DimmerSettings", "DimmerValue", "DA0500;"},
                    {"CallLookup", "QRZ_User", "k1abc"}});
     ASSERT_TRUE(QDir().mkpath(dataDir()));
     QFile keys(dataDir() + "/API_Key");
@@ -541,7 +598,7 @@ TEST_F(SettingsStore, AQuitDuringTheStartUpStopsItAndTheCloseSavesOnlyWhatWasLoa
     EXPECT_TRUE(text.contains("MyCall=W1AW"));
     EXPECT_TRUE(text.contains("[FormInfo]"));
     EXPECT_TRUE(text.contains("GpsSerCommPort=/nonexistent/ttyGPS"));
-    EXPECT_EQ(platform::openSettings()->value("DimmerSettings/DimmerValue").toString(), "DA00;");
+    EXPECT_EQ(platform::openSettings()->value("DimmerSettings/DimmerValue").toString(), "DA0500;");
     EXPECT_TRUE(text.contains("QRZ_User=k1abc"));
     QFile keysAfter(dataDir() + "/API_Key");
     ASSERT_TRUE(keysAfter.open(QIODevice::ReadOnly));
@@ -586,17 +643,99 @@ TEST_F(SettingsStore, ACloseOnAFullDiskLeavesSettingsAndKeysAsTheyWereAndSaysSo)
     form->LogBookMyCallEdit->setText(QStringLiteral("K9XYZ"));
     form->KeyGrid->item(1, 1)->setText(QStringLiteral("a-new-key"));
     clearLog();
-    const std::optional<QStringList> said = testsupport::underFileSizeLimit(16, [&] {
+    std::optional<QStringList> said = testsupport::underFileSizeLimit(16, [&] {
         form->FormClose();
-        return dialogs->messages + logTexts();
+        return QStringList{QString::number(dialogs->messages.size())} + dialogs->messages + logTexts();
     });
     ASSERT_TRUE(said.has_value());
+    ASSERT_EQ(said->at(0), "1") << "one box for both, not one after the other";
+    said->removeFirst();
     const QString keysText = "Map API keys could not be saved to " + keysPath + ": File too large";
     const QString settingsTextSaid = "Settings could not be written to " + settingsPath() + ": File too large";
-    EXPECT_EQ(said->mid(0, 2), QStringList({keysText, settingsTextSaid}));
+    EXPECT_EQ(said->at(0), "Closing without saving everything: what these files lack is lost with the window.\n" +
+                               settingsTextSaid + "\n" + keysText);
     EXPECT_TRUE(said->contains("SYS |" + keysText));
     EXPECT_TRUE(said->contains("SYS |" + settingsTextSaid));
     EXPECT_EQ(settingsText(), settings);
     ASSERT_TRUE(keysFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(keysFile.readAll(), keys);
+}
+
+// Closed while the radio transmits, with a contact only on screen and none of the files
+// writable: the radio is unkeyed and its port let go before anything waits for the user, and
+// the one box the close shows names every file that failed. (A file stands where the
+// settings folder should be, folders where the files should be: refused even to root.)
+TEST_F(SettingsStore, TheCloseUnkeysTheRadioBeforeItsOneBoxNamingEveryFileThatFailed) {
+    auto watching = std::make_shared<RadioWatchingDialogs>();
+    platform::services().dialogs = watching;
+    useScriptedRadioPort();
+    createForm();
+    form->SerComm->open();
+    stopRadioTimers();
+    testsupport::ScriptedSerialPort* radio = radioPort();
+    radio->feed("TX1;");
+    ASSERT_TRUE(TransmitActive);
+    watching->radioNow = [&] {
+        return QString::fromLatin1(radio->written) + (form->SerComm->isOpen() ? " / port open" : " / port closed");
+    };
+    const QString logBook = dataDir() + "/vexo.log";
+    const QString keys = dataDir() + "/API_Key";
+    for (const QString& path : {logBook, keys}) {
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(path));
+    }
+    QDir(m_home.path() + "/config/PordanSystems").removeRecursively();
+    testsupport::writeFile(m_home.path() + "/config/PordanSystems", "not a folder");
+    VfoAFrequencyText = QStringLiteral("014074000");
+    form->StationCallEdit->setText(QStringLiteral("K1ABC"));
+    form->AutoLogButtonClick();  // its save fails: the contact is only on screen
+    VfoAFrequencyText.clear();
+    ASSERT_EQ(watching->messages.size(), 1) << "the contact's save did not fail";
+    watching->messages.clear();
+    watching->radioAtBox.clear();
+    radio->written.clear();
+
+    form->FormClose();
+    ASSERT_EQ(watching->messages.size(), 1) << watching->messages.join("\n---\n").toStdString();
+    EXPECT_EQ(watching->radioAtBox, QStringList{"TX0; / port closed"});
+    const QString box = watching->messages.value(0);
+    for (const QString& failed : {logBook + ": ", settingsPath() + ": ", keys + ": "})
+        EXPECT_TRUE(box.contains(failed)) << failed.toStdString() << "\n" << box.toStdString();
+    EXPECT_TRUE(box.contains("vexo.log: 1 contact only on screen.")) << box.toStdString();
+}
+
+// A settings file saved in UTF-16 by an editor reads as junk: it is kept as it is beside
+// itself and said at start; the run has the design values; the close writes a file of its own,
+// which the next start reads without a word. One with UTF-8's own mark is read as written.
+TEST_F(SettingsStore, AnUnreadableSettingsFileIsKeptAsACopyAndSaid) {
+    const QString text = "[User_Info]\r\nMyCall=W1AW\r\n[Radio_Serial]\r\nSerCommPort=/nonexistent/ttyRADIO\r\n";
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) +
+                             QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath()).path()));
+    testsupport::writeFile(settingsPath(), utf16);
+    createForm();
+    const QString copy = settingsPath() + ".unreadable-20260307-090502";
+    EXPECT_EQ(dialogs->messages,
+              QStringList{"The settings file " + settingsPath() +
+                          " cannot be read as this program writes it: it begins with the byte-order mark of UTF-16 "
+                          "(little-endian). It is kept unchanged as " + copy +
+                          ". This run starts with the default settings, which the close saves in a new VEXO.conf."});
+    EXPECT_EQ(testsupport::readFile(copy), utf16);
+    EXPECT_EQ(form->LogBookMyCallEdit->text(), "");
+    EXPECT_EQ(form->SerialComPortCombo->currentText(), "<sel port>");
+    form->LogBookMyCallEdit->setText("K1ABC");
+    dialogs->messages.clear();
+    restart();
+    EXPECT_EQ(dialogs->messages, QStringList{});
+    EXPECT_EQ(form->LogBookMyCallEdit->text(), "K1ABC");
+    EXPECT_EQ(testsupport::readFile(copy), utf16);
+    EXPECT_EQ(QDir(QFileInfo(settingsPath()).path()).entryList(QDir::Files),
+              QStringList({"VEXO.conf", "VEXO.conf.unreadable-20260307-090502"}));
+
+    form->FormClose();
+    form.reset();
+    testsupport::writeFile(settingsPath(), "\xEF\xBB\xBF[User_Info]\r\nMyCall=W2XYZ\r\n");
+    createForm();
+    EXPECT_EQ(dialogs->messages, QStringList{});
+    EXPECT_EQ(form->LogBookMyCallEdit->text(), "W2XYZ");
 }

@@ -298,7 +298,10 @@ TEST_F(QsoEntry, TheCloseSavesWhatFailedOrSaysWhatIsLost) {
                       QStringList{"Closing without saving everything: what these files lack is lost with the window.\n"
                                   "vexo.log: 3 contacts only on screen. Cannot write " + logPath() +
                                   ": File too large\n"
-                                  "WSJT.log: 2 contacts only on screen. Cannot write " + wsjtPath + ": File too large"});
+                                  "WSJT.log: 2 contacts only on screen. Cannot write " + wsjtPath + ": File too large\n"
+                                  "Settings could not be written to " + m_home.path() +
+                                  "/config/PordanSystems/VEXO.conf: File too large\n"
+                                  "Map API keys could not be saved to " + dataDir() + "/API_Key: File too large"});
             EXPECT_EQ(log, logBefore);
             EXPECT_EQ(wsjt, wsjtBefore);
         }

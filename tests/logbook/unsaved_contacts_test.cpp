@@ -30,6 +30,23 @@ TEST(UnsavedContacts, TheCloseNamesEachFileThatStillLacksSomething) {
     EXPECT_TRUE(edits.closeText(names).endsWith("\nvexo.log: changes made on screen. not saved"));
 }
 
+// The close's other failed saves share its one box: after the contacts, and on their own when
+// every contact was saved.
+TEST(UnsavedContacts, TheCloseSaysItsOtherFailedSavesInTheSameText) {
+    const std::array<QString, 2> names{"vexo.log", "WSJT.log"};
+    const QStringList others{"Settings could not be written to /c/VEXO.conf: File too large",
+                             "Map API keys could not be saved to /d/API_Key: File too large"};
+    UnsavedContacts saved;
+    EXPECT_EQ(saved.closeText(names, others),
+              "Closing without saving everything: what these files lack is lost with the window.\n" +
+                  others.join('\n'));
+    UnsavedContacts failed;
+    failed.added(ContactFile::WsjtLog);
+    failed.saveFailed(ContactFile::WsjtLog, "Cannot write /d/WSJT.log: File too large");
+    EXPECT_EQ(failed.closeText(names, others).split('\n').mid(1),
+              QStringList{"WSJT.log: 1 contact only on screen. Cannot write /d/WSJT.log: File too large"} + others);
+}
+
 TEST(FailureBoxes, OneAtATimeAndTheNextCountsWhatWasNotShown) {
     logbook::FailureBoxes boxes;
     EXPECT_EQ(boxes.open("first"), "first");

@@ -27,6 +27,46 @@ TEST(DisplayCommands, DimmerTextPerModel) {
     for (const Case& c : cases) EXPECT_EQ(dimmerCommand(c.id, c.v), c.expected) << c.id;
 }
 
+// A stored dimmer text goes to the radio only in a form the dimmer itself writes: every
+// model's, at any slider position, and the query; nothing else, however close.
+TEST(DisplayCommands, OnlyTheDimmersOwnTextsAreDimmerCommands) {
+    const DimmerValues positions[] = {
+        {},
+        {.tft = 20, .contrast = 20, .backlight = 15, .lcdLevel = 15, .led = 20, .brightLeds = true},
+        {.tft = 9, .contrast = 1, .backlight = 10, .lcdLevel = 3, .led = 7},
+    };
+    for (const int id : {0, 310, 462, 570, 650, 670, 761, 800})
+        for (const DimmerValues& v : positions) {
+            const QString text = dimmerCommand(id, v);
+            EXPECT_TRUE(isDimmerCommand(text)) << id << " " << text.toStdString();
+        }
+    const char16_t fullWidthDigits[] = u"DA\uFF11\uFF12\uFF10\uFF10;";
+    const QString refused[] = {
+        "DA00;TX1;PC100;",                // a second and third command behind the first
+        "DA1200;TX1;",                    // a whole dimmer text and more
+        "DA1200;DA1200;",                 // two, each the dimmer's own
+        QString("DA1200;") + QChar(0x01),  // a control byte after it
+        QChar(0x1B) + QString("DA1200;"),  // and before it
+        "DA12\r00;",
+        "DA;TX1;",
+        "DA12;",           // no model writes one field
+        "DA120;",          // half a field
+        "DA1201;",         // the FT-950's fixed zeros are zeros
+        "DA0000000;",      // seven digits
+        "DA0000000000;",  // five fields
+        "DA1200",          // no end
+        "da1200;",
+        " DA1200;",
+        "DA12 0;",
+        "DA+1200;",
+        QString::fromUtf16(fullWidthDigits),
+        "PC100;",
+        "TX1;",
+        ";",
+    };
+    for (const QString& text : refused) EXPECT_FALSE(isDimmerCommand(text)) << text.toStdString();
+}
+
 TEST(DisplayCommands, ScopeLevelInHalfDecibelsWhateverTheLocale) {
     // A locale with a decimal comma must not reach the radio.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -274,6 +275,55 @@ TEST(DurableFile, AFileSizeLimitLeavesEveryOldFileWhole) {
         EXPECT_EQ(readFile(appended), oldBytes);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"API_Key", "vexo.log"}));
     }
+}
+
+// A new file under a free name, whole; a name already taken, by whatever, is left as it is;
+// a write that fails leaves nothing under the name.
+TEST(DurableFile, ANewFileIsMadeOnlyUnderAFreeName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath("kept");
+    const QString other = dir.filePath("other");
+    const QByteArray bytes(3000, 'k');
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // what is at the name already
+    };
+    const Case cases[] = {
+        {"a free name", [] {}},
+        {"a file", [&] { writeFile(target, "mine"); }},
+        {"a link to a file", [&] { ASSERT_TRUE(QFile::link(other, target)); }},
+        {"a link that leads nowhere", [&] { ASSERT_TRUE(QFile::link(dir.filePath("none"), target)); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(target)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        QFile::remove(target);
+        QFile::remove(dir.filePath("none"));
+        writeFile(other, "other");
+        c.before();
+        const QFileInfo was(target);
+        const bool free = !was.exists() && !was.isSymLink();
+        const DiskWrite made = platform::createFileDurably(target, bytes, platform::FileAccess::OwnerOnly);
+        EXPECT_EQ(made.ok(), free) << made.error.toStdString();
+        EXPECT_EQ(made.nameTaken, !free);
+        if (free) {
+            EXPECT_EQ(readFile(target), bytes);
+            EXPECT_EQ(modeOf(target), mode_t(0600));
+        } else if (was.isFile() && !was.isSymLink()) {
+            EXPECT_EQ(readFile(target), "mine");
+        }
+        EXPECT_EQ(readFile(other), "other");
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("none")));
+    }
+    QDir(target).removeRecursively();
+    const std::optional<QStringList> full = testsupport::underFileSizeLimit(1024, [&] {
+        return QStringList{platform::createFileDurably(target, bytes).error};
+    });
+    ASSERT_TRUE(full.has_value());
+    EXPECT_EQ(*full, QStringList{"File too large"});
+    EXPECT_FALSE(QFileInfo(target).exists() || QFileInfo(target).isSymLink()) << "a short file left behind";
 }
 
 TEST(DurableFile, PermissionsOwnerOnlyFromTheFirstByteOrAsTheUserSetThem) {

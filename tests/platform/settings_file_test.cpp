@@ -2,7 +2,9 @@
 #include "support/file_bytes.h"
 #include "platform/settings_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRect>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -112,5 +114,85 @@ TEST(SettingsFile, AWriterChangesWhatItSetsAndKeepsEveryOtherStoredValue) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "it holds the QRZ log-in";
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// A settings file is read only as this program writes it: whatever its writer stores, and what
+// a hand edit in a text editor leaves (a UTF-8 mark, CR LF lines, comments, blanks around "=").
+// A file in another encoding, with a NUL, or with a name that no writer of ours makes is not.
+TEST(SettingsFile, AFileIsReadableOnlyAsThisProgramWritesIt) {
+    QList<std::pair<QString, QVariant>> values;
+    for (const Stored& s : storedValues()) values.append({QString::fromUtf8(s.key), s.value});
+    EXPECT_EQ(platform::unreadableSettingsReason(platform::settingsIniText(values)), "");
+
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"", ""},
+        {"\xEF\xBB\xBF[User_Info]\r\nMyCall=W1AW\r\n", ""},
+        {"; a comment \x01\n# another\x02\n[User_Info]\n  MyCall\t= W1AW\n\n", ""},
+        {"[User_Info]\nMyCall=W1\x01" "AW\n", ""},  // a value's bytes are the value's business
+        {"[User_Info]\rMyCall=W1AW\r", ""},
+        {"[Gr%FC%DFe]\nk%U00FC=v\n", ""},
+        {QByteArray("\xFF\xFE[\0U\0", 6), "it begins with the byte-order mark of UTF-16 (little-endian)"},
+        {QByteArray("\xFE\xFF\0[\0U", 6), "it begins with the byte-order mark of UTF-16 (big-endian)"},
+        {QByteArray("\xFF\xFE\0\0[\0\0\0", 8), "it begins with the byte-order mark of UTF-32 (little-endian)"},
+        {QByteArray("\0\0\xFE\xFF\0\0\0[", 8), "it begins with the byte-order mark of UTF-32 (big-endian)"},
+        {"+/v8-[User_Info]\n", "it begins with the byte-order mark of UTF-7"},
+        {"\x84\x31\x95\x33[User_Info]\n", "it begins with the byte-order mark of GB 18030"},
+        {QByteArray("[User_Info]\nMyCall=W1AW\n[Radio\0_Serial]\n", 40), "it holds a NUL byte (byte 31)"},
+        {QByteArray("[User_Info]\nMyCall=W1\0AW\n", 25), "it holds a NUL byte (byte 22)"},
+        {"[User_Info]\nMyCall=W1AW\n[Radio\x1b_Serial]\n", "the group name on line 3 holds a control character"},
+        {"[User_Info]\nMy\x7f" "Call=W1AW\n", "the key name on line 2 holds a control character"},
+        {"[User_Info]\nMy\xC2\x85" "Call=W1AW\n", "the key name on line 2 holds a control character"},
+        {"[User_Info]\r\n\r\nMy\xFF" "Call=W1AW\r\n", "the key name on line 3 is not UTF-8"},
+        {"[J\xFCrgen]\n", "the group name on line 1 is not UTF-8"},
+        {"[User%01Info]\n", "the group name on line 1 holds an escaped control character"},
+        {"[User_Info]\nMy%U001BCall=1\n", "the key name on line 2 holds an escaped control character"},
+        {"[User_Info]\nMy\x01\n", "the key name on line 2 holds a control character"},
+    };
+    for (const auto& [bytes, reason] : cases)
+        EXPECT_EQ(platform::unreadableSettingsReason(bytes), QString::fromLatin1(reason))
+            << bytes.toPercentEncoding().constData();
+}
+
+// The copy of an unreadable file never replaces another, an earlier copy of the same second
+// included; until a copy is kept, the file is not replaced, and once it is, the new file
+// carries none of the junk read from the old one.
+TEST(SettingsFile, AnUnreadableFileIsReplacedOnlyOnceACopyOfItIsKept) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const QString path = platform::openSettings()->fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) +
+                             QByteArray(reinterpret_cast<const char*>(u"[User_Info]\r\nMyCall=W1AW\r\n"), 50);
+    testsupport::writeFile(path, utf16);
+
+    auto writeMyCall = [] {
+        platform::SettingsWriter writer;
+        writer.setValue("User_Info/MyCall", "K1ABC");
+        return writer.save();
+    };
+    const platform::DiskWrite refused = writeMyCall();
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error.contains("no copy of it has been kept")) << refused.error.toStdString();
+    EXPECT_EQ(readFile(path), utf16);
+
+    const QDateTime utc(QDate(2026, 3, 7), QTime(9, 5, 2), Qt::UTC);
+    const QString first = path + ".unreadable-20260307-090502";
+    testsupport::writeFile(first, "an earlier copy");
+    const platform::KeptSettingsCopy kept = platform::keepUnreadableSettingsFile(path, utf16, utc);
+    ASSERT_TRUE(kept.ok()) << kept.error.toStdString();
+    EXPECT_EQ(kept.path, first + "-2");
+    EXPECT_EQ(readFile(kept.path), utf16);
+    EXPECT_EQ(readFile(first), "an earlier copy");
+
+    ASSERT_TRUE(writeMyCall().ok());
+    EXPECT_EQ(readFile(path), "[User_Info]\nMyCall=K1ABC\n");
+    EXPECT_EQ(readFile(kept.path), utf16);
+    // Another unreadable file at the same place later in the run is no file kept.
+    testsupport::writeFile(path, QByteArray("[A\0]\n", 5));
+    EXPECT_FALSE(writeMyCall().ok());
+    EXPECT_EQ(readFile(path), QByteArray("[A\0]\n", 5));
     qputenv("XDG_CONFIG_HOME", oldConfig);
 }
