@@ -59,7 +59,12 @@ int runProgram(int argc, char** argv) {
     const QString folder = platform::dataFolderPath();
     platform::ensureDataFolder();
     platform::ProfileLock profileLock(folder);
-    const platform::ProfileLock::State lockState = profileLock.take();
+    // A copy that was just killed or crashed holds the lock until it has finished ending:
+    // a start made right after it waits for that. A quit signal ends the wait.
+    const platform::ProfileLock::State lockState = profileLock.takeWaiting({}, [] {
+        QCoreApplication::processEvents();
+        return platform::quitRequested();
+    });
     if (lockState == platform::ProfileLock::State::HeldByOther) {
         tellAtStart(platform::profileInUseText(folder, profileLock.holderPid()));
         return 1;

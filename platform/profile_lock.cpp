@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QThread>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -37,6 +38,49 @@ qint64 flockHolderIn(const QByteArray& locksTable, const LockedFileId& file) {
     return 0;
 }
 
+bool statSaysEnding(const QByteArray& statText) {
+    if (statText.isEmpty()) return true;
+    // "4711 (name) S 1 4711 ..."; the name may hold spaces and parentheses itself, so the
+    // fields are counted from the last ")". After it: state, ppid, pgrp, session, tty_nr,
+    // tpgid, flags.
+    const qsizetype nameEnd = statText.lastIndexOf(')');
+    if (nameEnd < 0) return false;
+    const QList<QByteArray> fields = statText.mid(nameEnd + 1).simplified().split(' ');
+    if (fields.isEmpty() || fields[0].isEmpty()) return false;
+    const char state = fields[0][0];
+    if (state == 'Z' || state == 'X' || state == 'x') return true;
+    // The kernel's PF_EXITING: set as a process starts to end, before it lets go of its files.
+    constexpr quint64 kExiting = 0x4;
+    bool ok = false;
+    const quint64 flags = fields.value(6).toULongLong(&ok);
+    return ok && (flags & kExiting) != 0;
+}
+
+bool processIsEnding(qint64 pid) {
+#ifdef Q_OS_LINUX
+    if (pid <= 0) return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    // Gone by now: it ended, or is about to be reaped.
+    if (!stat.open(QIODevice::ReadOnly)) return !QFileInfo::exists(stat.fileName());
+    return statSaysEnding(stat.readAll());
+#else
+    Q_UNUSED(pid);
+    return false;
+#endif
+}
+
+ProfileLock::State ProfileLock::takeWaiting(const Patience& patience, const std::function<bool()>& stop) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const State state = take();
+        if (state != State::HeldByOther) return state;
+        const std::chrono::milliseconds limit =
+            processIsEnding(m_holderPid) ? patience.whileEnding : patience.whileRunning;
+        if (std::chrono::steady_clock::now() - start >= limit || (stop && stop())) return state;
+        QThread::msleep(static_cast<unsigned long>(patience.step.count()));
+    }
+}
+
 #ifdef Q_OS_WIN
 
 qint64 folderLockHolder(const QString&) { return 0; }
@@ -51,6 +95,7 @@ ProfileLock::ProfileLock(const QString& folder)
 ProfileLock::~ProfileLock() = default;
 
 ProfileLock::State ProfileLock::take() {
+    m_holderPid = 0;
     m_noFolder = !QFileInfo(m_folder).isDir();
     if (m_noFolder) return State::Failed;
     if (m_lock.tryLock(0)) return State::Held;
@@ -104,6 +149,7 @@ ProfileLock::~ProfileLock() {
 }
 
 ProfileLock::State ProfileLock::take() {
+    m_holderPid = 0;
     // Close-on-exec: a program started from this one (a web browser) must not carry the lock
     // on after this copy has ended.
     m_fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

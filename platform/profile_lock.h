@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
+#include <functional>
 
 #ifdef Q_OS_WIN
 #include <QLockFile>
@@ -36,6 +38,20 @@ public:
 
     // Takes the lock at once, without waiting for another copy to let go.
     State take();
+
+    // How long a start waits for another copy to let go. The kernel lets go of a killed or
+    // crashed copy's lock only once that copy has finished ending, which takes from a few ms
+    // to a few hundred (longer for a big log book or a core dump): a start made at once after
+    // it would otherwise be kept out by a copy that no longer runs.
+    struct Patience {
+        std::chrono::milliseconds whileRunning{1000};  // the holder runs on, as far as can be seen
+        std::chrono::milliseconds whileEnding{10000};  // the holder is seen ending
+        std::chrono::milliseconds step{20};             // between tries
+    };
+    // Takes the lock, trying again while another copy holds it: for `patience.whileRunning`,
+    // and up to `patience.whileEnding` while that copy is seen ending. `stop` (asked between
+    // tries) ends the wait early, as for a quit signal. A failure is final at once.
+    State takeWaiting(const Patience& patience, const std::function<bool()>& stop = {});
     // The process id of the copy that holds the profile (HeldByOther), 0 when unknown: the
     // holder may run on another computer (a profile in a network home) or have just ended.
     qint64 holderPid() const { return m_holderPid; }
@@ -69,6 +85,13 @@ struct LockedFileId {
 // The process that holds `file` with a flock() lock in `locksTable` (the text of
 // /proc/locks); 0 when none does.
 qint64 flockHolderIn(const QByteArray& locksTable, const LockedFileId& file);
+
+// Whether the process whose /proc/<pid>/stat reads `statText` is ending: a zombie or dead
+// (its other threads may still be letting go of its files), or flagged as exiting. Empty
+// text (no such process any more) counts as ending too.
+bool statSaysEnding(const QByteArray& statText);
+// Whether process `pid` is ending (false where that cannot be seen, as outside Linux).
+bool processIsEnding(qint64 pid);
 
 // The text a second copy says before it ends.
 QString profileInUseText(const QString& folder, qint64 holderPid);

@@ -1,9 +1,12 @@
 // The program as a process at its start: one copy per profile, contacts that WSJT-X logs
 // while it starts, and stored port names it cannot use.
+#include "logbook/log_file.h"
+#include "logbook_fixture.h"
 #include "platform/profile_lock.h"
 #include "support/file_bytes.h"
 #include "support/program_process.h"
 #include "support/pty.h"
+#include "support/refused_locks.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +21,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -101,6 +108,52 @@ void sendContact(quint16 port, const QByteArray& call) {
     ASSERT_EQ(sender.writeDatagram(d, QHostAddress::LocalHost, port), d.size());
 }
 
+
+// A log book of the size users keep: a killed copy has that much memory to let go of.
+constexpr int kKilledCopysContacts = 20000;
+
+// A machine so busy where a process runs that it takes long to end, as a copy with a big log
+// book on a loaded machine does after a kill: each of its threads is put on one CPU at a low
+// priority, beside a busy loop there, for as long as this lives.
+class StarvedOfTime {
+public:
+    explicit StarvedOfTime(qint64 pid) {
+        cpu_set_t ours;
+        CPU_ZERO(&ours);
+        if (::sched_getaffinity(0, sizeof ours, &ours) != 0) return;
+        int cpu = 0;
+        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &ours)) ++cpu;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        m_busy = ::fork();
+        if (m_busy == 0) {
+            // Holding nothing of the test's: a gate's writing end kept here would never open.
+            ::close_range(3, ~0U, 0);
+            ::sched_setaffinity(0, sizeof one, &one);
+            for (;;) {}
+        }
+        m_starved = m_busy > 0;
+        const QDir threads(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString& thread : threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const pid_t tid = pid_t(thread.toInt());
+            const bool slowed = ::sched_setaffinity(tid, sizeof one, &one) == 0 &&
+                                ::setpriority(PRIO_PROCESS, id_t(tid), 10) == 0;
+            // A thread that has ended in between needs no slowing.
+            if (!slowed && errno != ESRCH) m_starved = false;
+        }
+    }
+    ~StarvedOfTime() {
+        if (m_busy <= 0) return;
+        ::kill(m_busy, SIGKILL);
+        ::waitpid(m_busy, nullptr, 0);
+    }
+    bool starved() const { return m_starved; }
+
+private:
+    pid_t m_busy = -1;
+    bool m_starved = false;
+};
 
 bool fileComesToHold(const QString& path, const QByteArray& wanted) {
     return QTest::qWaitFor([&] { return readFile(path).contains(wanted); }, 60000);
@@ -262,6 +315,70 @@ TEST_F(ProcessStartUp, WhereNoLockCanBeHadTheProgramSaysSoAndRunsOn) {
     // quit. A copy kept out would end with code 1.
     program.signal(SIGTERM);
     EXPECT_TRUE(program.endedNormally()) << program.errorOutput().constData();
+}
+
+// A file system that refuses locks keeps no start out: the program says so and runs on.
+// Running without the lock, it leaves alone what may be another copy's write in progress.
+TEST_F(ProcessStartUp, WhereTheFileSystemRefusesLocksTheProgramRunsAndLeavesOtherWritesAlone) {
+    if (!testsupport::fileLocksCanBeRefused()) GTEST_SKIP() << "no seccomp filter can be set here";
+    const QStringList beingWritten = {program.dataPath("WSJT.log.vexo-tmp-Ab12Cd"),
+                                      QFileInfo(program.settingsPath()).path() + "/VEXO.conf.vexo-tmp-Qw3rTy"};
+    for (const QString& path : beingWritten) writeFile(path, "being written");
+    program.refuseLocks();
+    ASSERT_TRUE(program.start());
+    const QByteArray said = "VEXO cannot lock its profile in " + program.dataPath().toLocal8Bit() +
+                            ": the system refuses the lock (" + std::strerror(ENOLCK) + ").\n"
+                            "A second copy started on this profile would not be kept out";
+    ASSERT_TRUE(program.waitForErrorOutput(said)) << program.errorOutput().constData();
+    // The box goes, as after OK; the start-up goes on and stops at the window, for the quit.
+    // A copy kept out would end with code 1.
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endedNormally()) << program.errorOutput().constData();
+    EXPECT_FALSE(program.errorOutput().contains("already running"));
+    for (const QString& path : beingWritten) EXPECT_EQ(readFile(path), "being written") << path;
+}
+
+// The system lets go of a killed copy's lock only once the copy has finished ending, which
+// on a busy machine takes a while. A start made at once after the kill waits for that, and
+// runs. Each next copy is forked before the kill and let go right after it, so it reaches its
+// lock as soon as a start can.
+TEST_F(ProcessStartUp, AStartMadeAtOnceAfterACopyWasKilledRuns) {
+    program.writeData("vexo.log", logbook::serializeLogFile(fixture::makeLogBook(kKilledCopysContacts)));
+    // Each copy on a radio of its own: its first "PS1;" goes out after the log book is loaded.
+    const auto onItsOwnRadio = [this] {
+        auto radio = std::make_unique<PtyPair>();
+        program.store({{"Radio_Serial/SerCommPort", radio->slavePath()}, {"Radio_Serial/SerCommBaudrate", 10}});
+        return radio;
+    };
+    std::unique_ptr<PtyPair> radio = onItsOwnRadio();
+    auto gate = std::make_unique<StartingGate>();
+    auto running = std::make_unique<GatedProgram>(program, *gate);
+    gate->open();
+    for (int start = 1; start <= 20 && !HasFailure(); ++start) {
+        SCOPED_TRACE(start);
+        QByteArray wrote;
+        ASSERT_TRUE(readUntil(*radio, wrote, "PS1;")) << running->errors().constData();
+        std::unique_ptr<PtyPair> nextRadio = onItsOwnRadio();
+        auto nextGate = std::make_unique<StartingGate>();
+        auto next = std::make_unique<GatedProgram>(program, *nextGate);
+        ASSERT_TRUE(next->forked());
+        {
+            const StarvedOfTime busy(running->pid());
+            ASSERT_TRUE(busy.starved());
+            running->signal(SIGKILL);
+            nextGate->open();
+            const auto keptOut = [&] { return next->errors().contains("already running"); };
+            const auto holds = [&] { return platform::folderLockHolder(program.dataPath()) == next->pid(); };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return keptOut() || holds() || !next->running(); }, 60000));
+            EXPECT_TRUE(holds()) << next->errors().constData();
+        }
+        running = std::move(next);
+        radio = std::move(nextRadio);
+        gate = std::move(nextGate);
+    }
+    ASSERT_TRUE(testsupport::waitUntilCatching(running->pid(), SIGTERM));
+    running->signal(SIGTERM);
+    EXPECT_TRUE(running->endedWith(0)) << running->errors().constData();
 }
 
 TEST_F(ProcessStartUp, CopiesOnProfilesOfTheirOwnRunSideBySide) {

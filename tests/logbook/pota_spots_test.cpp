@@ -9,6 +9,7 @@
 #include "platform/settings_file.h"
 #include "radio/radio_state.h"
 #include "radio/reply_fields.h"
+#include "support/file_bytes.h"
 #include "support/form_fixture.h"
 #include "support/http_fixture.h"
 #include "support/pty.h"
@@ -414,6 +415,29 @@ TEST_F(PotaSpots, ColumnWidthsAreKept) {
     again.FetchSpotsTimer->stop();
     EXPECT_EQ(again.AdvStringGrid1->columnWidth(4), 222);
     EXPECT_TRUE(platform::openSettings()->value("PotaSpots/ColSize").toString().contains(",222,"));
+}
+
+// Widths as a user writes them by hand: without quotes the commas make a list of them.
+TEST_F(PotaSpots, ColumnWidthsWrittenByHandAreRead) {
+    delete spots;
+    spots = nullptr;
+    PotaSpotsForm = nullptr;
+    const struct {
+        const char* what;
+        QByteArray line;
+    } cases[] = {
+        {"as the program writes them", "ColSize=\"50,60,70\""},
+        {"by hand", "ColSize=50,60,70"},
+        {"by hand, with spaces", "ColSize=50, 60, 70"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeFile(platform::openSettings()->fileName(), "[PotaSpots]\n" + c.line + "\n");
+        TPotaSpotsForm again(form.get());
+        again.FetchSpotsTimer->stop();
+        const QTableWidget* g = again.AdvStringGrid1;
+        EXPECT_EQ((QList<int>{g->columnWidth(0), g->columnWidth(1), g->columnWidth(2)}), (QList<int>{50, 60, 70}));
+    }
 }
 
 TEST_F(PotaSpots, TheMainWindowsButtonShowsTheWindow) {

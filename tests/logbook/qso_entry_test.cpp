@@ -258,6 +258,23 @@ TEST_F(QsoEntry, AWsjtxContactReachesTheLogBookBeforeWsjtLog) {
     EXPECT_TRUE(readFile(logPath()).contains(",K9XYZ\r\n"));
 }
 
+// "UPD LOG" writes the log book whole, the cells changed by hand with it; a failure is said
+// as every failed save is: in a box and in the traffic log.
+TEST_F(QsoEntry, AFailedUpdateOfTheLogBookIsSaid) {
+    logContact("K1ABC");
+    form->LogGrid->setCell(13, 1, QStringLiteral("typed by hand"));
+    const QByteArray before = readFile(logPath());
+    const std::optional<QStringList> said = testsupport::underFileSizeLimit(16, [&] {
+        clearLog();
+        form->UpdateLogButtonClick();
+        return dialogs->messages + logTexts();
+    });
+    ASSERT_TRUE(said.has_value());
+    const QString failure = "The log book could not be saved: Cannot write " + logPath() + ": File too large";
+    EXPECT_EQ(*said, QStringList({failure, "SYS |" + failure}));
+    EXPECT_EQ(readFile(logPath()), before);
+}
+
 // A contact whose save failed is saved by the close once there is room again, with the cells
 // changed by hand; on a disk still full the close says what is lost, file by file.
 TEST_F(QsoEntry, TheCloseSavesWhatFailedOrSaysWhatIsLost) {
@@ -643,6 +660,23 @@ TEST_F(AdifExportOnWindow, ALogBookThatCannotBeEmptiedStaysOnScreenAsInTheFile) 
         << "no backup left: vexo.log itself still holds every contact";
     EXPECT_EQ(readFile(adif).count("<EOR>"), 2);
     EXPECT_TRUE(QFile::exists(exportDir + QStringLiteral("/full.csv")));
+}
+
+// An export that could not empty the log book leaves vexo.log holding every contact on
+// screen, so nothing is unsaved: a close on the disk still full says nothing is lost.
+TEST_F(AdifExportOnWindow, AfterAnExportThatCouldNotEmptyTheLogBookTheCloseFindsNothingUnsaved) {
+    dialogs->nextSavePath = exportDir + QStringLiteral("/full.adi");
+    const std::optional<QStringList> said = testsupport::withFolderOnAFullDisk(dataDir(), [&] {
+        form->ExportAdifButtonClick();
+        form->FormClose();
+        return dialogs->messages;
+    });
+    ASSERT_TRUE(said.has_value());
+    if (said->value(0).startsWith("unsupported")) GTEST_SKIP() << said->value(0).toStdString();
+    ASSERT_FALSE(said->isEmpty());
+    EXPECT_TRUE(said->at(0).startsWith("The ADIF file ")) << said->at(0).toStdString();
+    // The close may say what else it could not save on that disk (the map keys), never vexo.log.
+    EXPECT_TRUE(said->mid(1).filter("vexo.log").isEmpty()) << said->join('\n').toStdString();
 }
 
 // vexo.log as a link to a file elsewhere (on this file system or another): the backup holds

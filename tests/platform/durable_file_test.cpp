@@ -79,6 +79,12 @@ struct Faults {
     }
 };
 
+// The descriptors the process has open: a failed save that kept one would hold the new
+// file's blocks on a full disk until the program ends.
+qsizetype openDescriptors() {
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
 bool opensUnnamedFile(int flags) { return (flags & O_TMPFILE) == O_TMPFILE; }
 
 // The two ways a file is replaced: through a new file that has no name until it is whole,
@@ -119,7 +125,9 @@ void expectEveryCase(const FaultCase (&cases)[N], const QByteArray& oldBytes, co
         Faults faults;
         mode.setUp(faults);
         c.fault(faults);
+        const qsizetype descriptorsBefore = openDescriptors();
         const DiskWrite written = write(file.path, faults.calls);
+        EXPECT_EQ(openDescriptors(), descriptorsBefore) << "every descriptor closed";
         if (c.error == 0 || (mode.named && c.passesWithANamedFile)) {
             EXPECT_TRUE(written.ok()) << written.error;
             EXPECT_EQ(readFile(file.path), whole);
@@ -266,11 +274,13 @@ TEST(DurableFile, AFileSizeLimitLeavesEveryOldFileWhole) {
         writeFile(replaced, oldBytes);
         writeFile(appended, oldBytes);
         const std::optional<QStringList> errors = testsupport::underFileSizeLimit(limit, [&] {
+            const qsizetype descriptorsBefore = openDescriptors();
             return QStringList{platform::replaceFileDurably(replaced, newBytes).error,
-                               platform::appendInPlace(appended, oldBytes.size(), newBytes, "OO").error};
+                               platform::appendInPlace(appended, oldBytes.size(), newBytes, "OO").error,
+                               QString::number(openDescriptors() - descriptorsBefore)};
         });
         ASSERT_TRUE(errors.has_value());
-        EXPECT_EQ(*errors, QStringList({"File too large", "File too large"}));
+        EXPECT_EQ(*errors, QStringList({"File too large", "File too large", "0"})) << "and every descriptor closed";
         EXPECT_EQ(readFile(replaced), oldBytes);
         EXPECT_EQ(readFile(appended), oldBytes);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"API_Key", "vexo.log"}));

@@ -1,17 +1,24 @@
 #include "platform/profile_lock.h"
+#include "support/child_process.h"
 #include "support/file_bytes.h"
+#include "support/refused_locks.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <chrono>
 #include <fcntl.h>
+#include <optional>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,4 +157,149 @@ TEST(ProfileLock, TheHolderIsReadFromTheKernelsTableOfLocks) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(platform::flockHolderIn(c.table, c.file), c.holder);
     }
+}
+
+// A file system that refuses locks (ENOLCK) is no other copy: the start is told it cannot
+// lock, at once, and runs on.
+TEST(ProfileLock, AFileSystemThatRefusesLocksIsAFailureNotAnotherCopy) {
+    if (!testsupport::fileLocksCanBeRefused()) GTEST_SKIP() << "no seccomp filter can be set here";
+    QTemporaryDir folder;
+    const std::optional<QStringList> seen = testsupport::inChildProcess([&] {
+                                                testsupport::refuseFileLocks();
+                                                ProfileLock lock(folder.path());
+                                                const ProfileLock::State state = lock.takeWaiting({});
+                                                return QStringList{QString::number(int(state)),
+                                                                   QString::number(lock.holderPid()),
+                                                                   lock.failureReason()};
+                                            }).answer;
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(*seen, (QStringList{QString::number(int(ProfileLock::State::Failed)), "0",
+                                  "the system refuses the lock (No locks available)"}));
+}
+
+namespace {
+
+// Another process that holds a folder locked until release(). With `leaderEnds` its first
+// thread ends at once and only a second one holds on, as in a copy whose threads end one
+// after the other after a kill: the process is then listed as a zombie while it still holds
+// the lock.
+class LockHolder {
+public:
+    LockHolder(const QString& folder, bool leaderEnds) {
+        const QByteArray path = QFile::encodeName(folder);
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_release) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(m_release[1]);
+            const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+            pthread_t holder;
+            if (leaderEnds && ::pthread_create(&holder, nullptr, waitForRelease, &m_release[0]) != 0) ::_exit(1);
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], &held, 1);
+            if (leaderEnds) ::syscall(SYS_exit, 0);  // this thread alone
+            waitForRelease(&m_release[0]);
+        }
+        ::close(ready[1]);
+        ::close(m_release[0]);
+        char held = 0;
+        m_holding = m_pid > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
+        ::close(ready[0]);
+        if (m_holding && leaderEnds)
+            m_holding = QTest::qWaitFor([this] { return platform::statSaysEnding(readFile(statPath())); }, 20000);
+    }
+    ~LockHolder() {
+        release();
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool holding() const { return m_holding; }
+    pid_t pid() const { return m_pid; }
+    QString statPath() const { return QStringLiteral("/proc/%1/stat").arg(m_pid); }
+    // The holder ends, and with it its lock.
+    void release() {
+        if (m_release[1] >= 0) ::close(m_release[1]);
+        m_release[1] = -1;
+    }
+
+private:
+    static void* waitForRelease(void* fd) {
+        char byte;
+        while (::read(*static_cast<int*>(fd), &byte, 1) < 0 && errno == EINTR) {}
+        ::_exit(0);
+    }
+    pid_t m_pid = -1;
+    int m_release[2] = {-1, -1};
+    bool m_holding = false;
+};
+
+}  // namespace
+
+// A start waits a while for another copy to let go: a copy that was just killed lets go
+// only once it has ended. The wait asks its `stop` between tries.
+TEST(ProfileLock, AStartWaitsForAHolderThatLetsGo) {
+    QTemporaryDir folder;
+    const std::chrono::milliseconds minute{60000}, none{0};
+    const struct {
+        const char* what;
+        bool leaderEnds;
+        ProfileLock::Patience patience;
+    } cases[] = {
+        {"a holder that runs", false, {minute, minute, std::chrono::milliseconds(5)}},
+        // Not waited for while it seems to run: only because it is seen ending.
+        {"a holder seen ending", true, {none, minute, std::chrono::milliseconds(5)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LockHolder holder(folder.path(), c.leaderEnds);
+        ASSERT_TRUE(holder.holding());
+        EXPECT_EQ(platform::processIsEnding(holder.pid()), c.leaderEnds) << readFile(holder.statPath()).constData();
+        int asked = 0;
+        ProfileLock lock(folder.path());
+        const ProfileLock::State state = lock.takeWaiting(c.patience, [&] {
+            if (++asked == 2) holder.release();  // a try finds it held, then it ends
+            return false;
+        });
+        EXPECT_EQ(state, ProfileLock::State::Held);
+        EXPECT_GE(asked, 2);
+    }
+    // One that runs on keeps the start out once the patience is spent, or the stop says so.
+    LockHolder holder(folder.path(), false);
+    ASSERT_TRUE(holder.holding());
+    ProfileLock impatient(folder.path());
+    EXPECT_EQ(impatient.takeWaiting({none, none, none}), ProfileLock::State::HeldByOther);
+    EXPECT_EQ(impatient.holderPid(), holder.pid());
+    int asked = 0;
+    ProfileLock stopped(folder.path());
+    EXPECT_EQ(stopped.takeWaiting({minute, minute, std::chrono::milliseconds(1)}, [&] { return ++asked == 3; }),
+              ProfileLock::State::HeldByOther);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(stopped.holderPid(), holder.pid());
+}
+
+TEST(ProfileLock, AProcessIsEndingWhenItsStatusSaysSo) {
+    const struct {
+        const char* what;
+        QByteArray stat;
+        bool ending;
+    } cases[] = {
+        {"running", "4711 (vexo) R 1 4711 4711 0 -1 4194560 120 0 0 0", false},
+        {"sleeping", "4711 (vexo) S 1 4711 4711 0 -1 4194560 120 0 0 0", false},
+        {"waiting on the disk", "4711 (vexo) D 1 4711 4711 0 -1 4194560 120 0 0 0", false},
+        {"a zombie", "4711 (vexo) Z 1 4711 4711 0 -1 4227076 120 0 0 0", true},
+        {"dead", "4711 (vexo) X 1 4711 4711 0 -1 4227076 120 0 0 0", true},
+        {"running, flagged as exiting", "4711 (vexo) R 1 4711 4711 0 -1 4194564 120 0 0 0", true},
+        {"a name with spaces and parentheses", "4711 (a) Z (b) S 1 4711 4711 0 -1 4194560 120 0", false},
+        {"a name ending like a zombie's line", "4711 (x) Z 1 2 3 0 -1 4) R 1 4711 4711 0 -1 4194560 1", false},
+        {"gone", "", true},
+        {"not a status line", "garbage", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::statSaysEnding(c.stat), c.ending);
+    }
+    EXPECT_FALSE(platform::processIsEnding(QCoreApplication::applicationPid()));
+    EXPECT_FALSE(platform::processIsEnding(0)) << "an unknown holder is not seen ending";
 }

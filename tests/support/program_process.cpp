@@ -3,6 +3,7 @@
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/pty.h"
+#include "support/refused_locks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,14 +72,17 @@ void Program::writeData(const QString& name, const QByteArray& bytes) { writeFil
 
 QByteArray Program::data(const QString& name) const { return readFile(dataPath(name)); }
 
-void Program::limitFileSize(qint64 bytes) { testsupport::limitFileSize(m_process, bytes); }
-
 QByteArray Program::errors() {
     m_errorOutput += m_process.readAllStandardError();
     return m_errorOutput;
 }
 
 bool Program::start() {
+    // Set up in the child before it runs the program: async-signal-safe calls only.
+    m_process.setChildProcessModifier([limit = m_fileSizeLimit, refuse = m_refuseLocks] {
+        if (limit >= 0) applyFileSizeLimit(limit);
+        if (refuse && !refuseFileLocks()) ::_exit(126);
+    });
     m_process.setProcessEnvironment(m_env);
     m_process.setWorkingDirectory(m_home->path());
     m_process.start(VEXO_PATH, {});

@@ -37,7 +37,10 @@ public:
     void writeData(const QString& name, const QByteArray& bytes);
     QByteArray data(const QString& name) const;
     // Its files may not grow past `bytes`: as on a full disk, a write past that fails.
-    void limitFileSize(qint64 bytes);
+    void limitFileSize(qint64 bytes) { m_fileSizeLimit = bytes; }
+    // Its flock() fails with ENOLCK, as on a file system that refuses locks (see
+    // fileLocksCanBeRefused()).
+    void refuseLocks() { m_refuseLocks = true; }
 
     bool start();
     void signal(int sig);
@@ -67,6 +70,8 @@ private:
     QProcessEnvironment m_env;
     QProcess m_process;
     QByteArray m_errorOutput;
+    qint64 m_fileSizeLimit = -1;
+    bool m_refuseLocks = false;
 };
 
 // A barrier at which copies of the program wait, each in its own process, until open()

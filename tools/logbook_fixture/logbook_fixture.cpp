@@ -54,12 +54,17 @@ logbook::LogTable makeLogBook(int contacts, unsigned seed) {
         const int khz = b.lowKhz + pick(b.highKhz - b.lowKhz);
         const int mode = pick(10);
         const bool ssb = mode < 5;
+        // A locator as a log holds it: fields A-R, squares 0-9, and often a subsquare a-x.
         QString grid;
         if (pick(3)) {
-            grid += letter();
-            grid += letter();
+            grid += QChar(u'A' + pick(18));
+            grid += QChar(u'A' + pick(18));
             grid += digit();
             grid += digit();
+            if (pick(2)) {
+                grid += QChar(u'a' + pick(24));
+                grid += QChar(u'a' + pick(24));
+            }
         }
         const logbook::ContactRow cells = {
             date,
