@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <cstdio>
+#include <utility>
 #include <QLineEdit>
 
 using logbook::LogTable;
@@ -202,9 +203,12 @@ void TForm1::reportSaveFailure(const QString& text) {
 
 void TForm1::saveUnsavedContactsAtClose() {
     using logbook::ContactFile;
+    // Contacts that a turn of the WSJT-X intake took but had not saved yet: the close came
+    // while a box of that turn was open.
+    const bool taken = std::exchange(m_wsjtxTakenRows, 0) + std::exchange(m_wsjtxTakenLinesOnly, 0) > 0;
     // The log book on screen is written whole, with any cells changed by hand.
-    if (m_unsaved.pending(ContactFile::LogBook)) (void)platform::failureOf([this] { SaveLogBookFile(); });
-    if (m_unsaved.pending(ContactFile::WsjtLog)) {
+    if (taken || m_unsaved.pending(ContactFile::LogBook)) (void)platform::failureOf([this] { SaveLogBookFile(); });
+    if (taken || m_unsaved.pending(ContactFile::WsjtLog)) {
         retryUnreadableWsjtLog();
         (void)platform::failureOf([this] { SaveWsjtLogFile(); });
     }

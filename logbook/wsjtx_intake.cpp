@@ -26,7 +26,7 @@ namespace {
 // handler reads at most this many datagrams, or for about this long, then saves the files
 // once and lets the message loop run (the radio's poll, the EXT relay, a quit request)
 // before the next turn. Datagrams not yet read wait in the socket, unacknowledged.
-constexpr int kDatagramsPerTurn = 64;
+constexpr int kDatagramsPerTurn = 32;
 constexpr qint64 kTurnMs = 20;
 
 }  // namespace
@@ -73,7 +73,7 @@ void TForm1::takeWsjtxDatagram(const QByteArray& datagram) {
     } else if (*type == wsjtx::LoggedAdifMessage) {
         const QString record = wsjtx::recordText(datagram);
         if (record.isNull()) return;
-        // Taken before it is plotted: nothing the plot does can cost the contact.
+        // Taken before it is plotted: a plot that fails still leaves the contact to be saved.
         AddAdifRecordToLog(record);
         PlotAdifContact(record);
         QsoCountEdit->setText(QString::number(LoggedQsoCount));
