@@ -192,8 +192,8 @@ public:
     // --- end of map ---
 
     // --- WSJT-X contact intake and decode search (logbook/) ---
-    // Reads a bounded turn of the datagrams waiting at the listener, each on its own, saves
-    // the files once, and lets the message loop run before the next turn.
+    // Reads a bounded turn of the datagrams waiting at the listener, each on its own, and
+    // saves the files once; the message loop runs before the next turn.
     void WsjtxListenerReadyRead();
     void ipwMCast1DataIn(const QByteArray& datagram);
     void AddAdifRecordToLog(const QString& record);
@@ -954,6 +954,7 @@ public:
     // shows it; a text document would split a line at characters it takes as block breaks.
     QStringList WsjtLogLines;
     QUdpSocket* WsjtxListener = nullptr;
+    QTimer* m_wsjtxWatch = nullptr;  // takes datagrams the listener's notice missed
     // Display dimmer (settings "DimmerSettings"): the last dimmer command text
     QLineEdit* DimmerEdit = nullptr;
 
@@ -1090,7 +1091,6 @@ private:
     // and (an older log book) in WSJT.log alone.
     int m_wsjtxTakenRows = 0;
     int m_wsjtxTakenLinesOnly = 0;
-    bool m_wsjtxTurnQueued = false;
     // One datagram's effect, without saving; the saves follow once per turn.
     void takeWsjtxDatagram(const QByteArray& datagram);
     // Saves what was taken since the last save and says what failed.

@@ -7,7 +7,7 @@ for WSJT-X on 127.0.0.1. A sender then logs contacts at a steady rate (--rate a 
 and, while the stream goes on, the script measures:
 
   1. the radio commands a second the program sends (before the stream, and during it);
-  2. the delay from an EXT client's "TX0;" to "TX0;" on the radio's wire;
+  2. the delay from an EXT client's "TX0;" to "TX0;" on the radio's wire (5 times);
   3. the time from SIGTERM to the program's exit (the stream still running);
   4. how many contacts were sent, and how many vexo.log and WSJT.log hold afterwards.
 
@@ -17,12 +17,13 @@ for 50,000). With --before DIR the build before a change is measured in the same
 Usage: bench/wsjtx_flood.py [--build DIR] [--before DIR] [--model ID] [--rate N]
                             [--seconds N] [--big-records N]
 """
-import argparse, os, pty, select, signal, socket, struct, subprocess, sys, tempfile, threading, time, tty
+import argparse, os, pty, signal, socket, statistics, struct, subprocess, sys, tempfile, threading, time, tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from process_metrics import Relay, env_for, program_of, simulator_of  # noqa: E402
 
 GIVE_UP = 60.0  # seconds: a figure past this is reported as "more than"
+EXT_SAMPLES = 5
 
 
 def logged_adif(record):
@@ -37,9 +38,9 @@ def record(n):
     call = b"K%06d" % n
     fields = [(b"call", call), (b"gridsquare", b"FN42"), (b"mode", b"FT8"), (b"rst_sent", b"-10"),
               (b"rst_rcvd", b"-12"), (b"qso_date", b"20261213"), (b"time_on", b"120000"),
-              (b"qso_date_off", b"20261213"), (b"time_off", b"120100"), (b"band", b"20m"),
+              (b"time_off", b"120100"), (b"band", b"20m"),
               (b"freq", b"14.075123"), (b"station_callsign", b"W1AW"), (b"my_gridsquare", b"FN31pr"),
-              (b"tx_pwr", b"100"), (b"name", b"Anna Berta"), (b"comment", b"FT8 Sent: -10 Rcvd: -12 tnx qso 73")]
+              (b"tx_pwr", b"100"), (b"name", b"Anna Berta")]
     return b" ".join(b"<%s:%d>%s" % (k, len(v), v) for k, v in fields) + b" <eor>"
 
 
@@ -72,24 +73,11 @@ class WatchingRelay(Relay):
         self.seen_at = None
         self.armed = time.monotonic()
 
-    def run(self):
-        while not self.stop:
-            r, _, _ = select.select([self.master, self.radio], [], [], 0.2)
-            for fd in r:
-                try:
-                    data = os.read(fd, 4096)
-                except OSError:
-                    continue
-                if fd == self.master:
-                    self.commands += data.count(b";")
-                    self.bytes += len(data)
-                    if self.armed is not None and self.seen_at is None:
-                        self.tail = (self.tail + data)[-64:]
-                        if b"TX0;" in self.tail:
-                            self.seen_at = time.monotonic()
-                    os.write(self.radio, data)
-                else:
-                    os.write(self.master, data)
+    def to_radio(self, data):
+        if self.armed is not None and self.seen_at is None:
+            self.tail = (self.tail + data)[-64:]
+            if b"TX0;" in self.tail:
+                self.seen_at = time.monotonic()
 
 
 class Stream:
@@ -166,11 +154,16 @@ def run(build, model, rate, seconds, big_records):
         stream = Stream(udp, rate)
         time.sleep(2)
         r["streaming"] = commands_per_second(relay, seconds)
-        relay.arm()
-        os.write(ext_master, b"TX0;")
-        while relay.seen_at is None and time.monotonic() - relay.armed < GIVE_UP:
-            time.sleep(0.005)
-        r["ext"] = None if relay.seen_at is None else relay.seen_at - relay.armed
+        r["ext"] = []
+        for _ in range(EXT_SAMPLES):
+            relay.arm()
+            os.write(ext_master, b"TX0;")
+            while relay.seen_at is None and time.monotonic() - relay.armed < GIVE_UP:
+                time.sleep(0.001)
+            r["ext"].append(None if relay.seen_at is None else relay.seen_at - relay.armed)
+            if relay.seen_at is None:
+                break
+            time.sleep(0.3)
         t0 = time.monotonic()
         p.send_signal(signal.SIGTERM)
         try:
@@ -192,13 +185,18 @@ def run(build, model, rate, seconds, big_records):
 
 
 def seconds_text(value):
-    return "more than %.0f s" % GIVE_UP if value is None else "%.3f s" % value
+    return "more than %.0f s" % GIVE_UP if value is None else "%.1f ms" % (value * 1000)
 
 
 def report(name, r, rate):
     print("  %s, WSJT.log %s:" % (name, "%.1f MB" % r["wsjt_mb"] if r["wsjt_mb"] else "new"))
     print("    radio commands/s: %.1f before the stream, %.1f during %d contacts/s" % (r["idle"], r["streaming"], rate))
-    print("    EXT \"TX0;\" to the radio: %s; SIGTERM to exit: %s" % (seconds_text(r["ext"]), seconds_text(r["exit"])))
+    ext = r["ext"]
+    if None in ext:
+        ext_text = seconds_text(None)
+    else:
+        ext_text = "median %s, longest %s of %d" % (seconds_text(statistics.median(ext)), seconds_text(max(ext)), len(ext))
+    print("    EXT \"TX0;\" to the radio: %s; SIGTERM to exit: %s" % (ext_text, seconds_text(r["exit"])))
     print("    contacts sent %d, in vexo.log %d, in WSJT.log %d" % (r["sent"], r["book"], r["wsjt"]))
 
 

@@ -32,10 +32,10 @@ constexpr qint64 kTurnMs = 20;
 }  // namespace
 
 void TForm1::WsjtxListenerReadyRead() {
-    m_wsjtxTurnQueued = false;
     QElapsedTimer turn;
     turn.start();
-    for (int taken = 0; taken < kDatagramsPerTurn && !turn.hasExpired(kTurnMs); ++taken) {
+    int taken = 0;
+    for (; taken < kDatagramsPerTurn && !turn.hasExpired(kTurnMs); ++taken) {
         if (!WsjtxListener || !WsjtxListener->hasPendingDatagrams()) break;
         const QByteArray data = WsjtxListener->receiveDatagram().data();
         // One datagram's failure is shown and the next one is still read.
@@ -44,10 +44,11 @@ void TForm1::WsjtxListenerReadyRead() {
     // Every contact taken is in the files before anything else runs: a quit request is
     // acted on only between turns, so nothing taken is left unsaved by it.
     platform::guarded([&] { saveTakenWsjtxContacts(); });
-    if (WsjtxListener && WsjtxListener->hasPendingDatagrams() && !m_wsjtxTurnQueued) {
-        m_wsjtxTurnQueued = true;
-        QTimer::singleShot(0, this, [this] { WsjtxListenerReadyRead(); });
-    }
+    // Datagrams left waiting raise readyRead again once the loop has run: the socket watches
+    // for them again after every read. A notice that finds nothing (a handler that runs the
+    // message loop inside it let a turn read first) stops the socket watching until the next
+    // read; the listener's watch then looks often until a datagram comes.
+    if (m_wsjtxWatch && m_wsjtxWatch->isActive()) m_wsjtxWatch->setInterval(taken == 0 ? 20 : 1000);
 }
 
 void TForm1::ipwMCast1DataIn(const QByteArray& datagram) {

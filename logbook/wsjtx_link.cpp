@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QNetworkInterface>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QUdpSocket>
 
 using logbook::LogFileError;
@@ -107,12 +108,23 @@ void TForm1::SetupWsjtxMulticast() {
             // never runs inside another handler's wait.
             connect(WsjtxListener, &QUdpSocket::readyRead, this, [this] { WsjtxListenerReadyRead(); },
                     Qt::QueuedConnection);
+            // The socket stops watching for datagrams when its notice finds none, which happens
+            // when a handler that runs the message loop inside it lets a turn read them first.
+            // Nothing but a read starts it again: a datagram left waiting starts a turn within
+            // a second, or within 20 ms after a turn that found nothing.
+            m_wsjtxWatch = new QTimer(this);
+            m_wsjtxWatch->setInterval(1000);
+            m_wsjtxWatch->setTimerType(Qt::CoarseTimer);
+            platform::connectGuarded(m_wsjtxWatch, &QTimer::timeout, this, [this] {
+                if (WsjtxListener && WsjtxListener->hasPendingDatagrams()) WsjtxListenerReadyRead();
+            });
         }
         const QHostAddress address(addressText);
         // A set-up with the port and address the listener already runs on (the start-up's
         // second one) keeps it, with every datagram queued on it.
         const bool listening = WsjtxListener->state() == QAbstractSocket::BoundState;
         if (!listening || port != m_wsjtxListenPort || address.toString() != m_wsjtxListenAddress) {
+            m_wsjtxWatch->stop();
             WsjtxListener->close();
             if (port < 0 || port > 65535) refuse(QStringLiteral("WSJT-x UDP: %1 is not a port number").arg(port));
             if (address.isNull())
@@ -120,6 +132,7 @@ void TForm1::SetupWsjtxMulticast() {
             startListener(WsjtxListener, quint16(port), address);
             m_wsjtxListenPort = port;
             m_wsjtxListenAddress = address.toString();
+            m_wsjtxWatch->start();
         }
         // The settings cannot change under a running listener.
         WsjtxPortEdit->setEnabled(false);
@@ -127,6 +140,7 @@ void TForm1::SetupWsjtxMulticast() {
     } else {
         WsjtxPortEdit->setEnabled(true);
         AdvIPEdit1->setEnabled(true);
+        if (m_wsjtxWatch) m_wsjtxWatch->stop();
         if (WsjtxListener && WsjtxListener->state() != QAbstractSocket::UnconnectedState) WsjtxListener->close();
     }
 }

@@ -24,6 +24,8 @@
 #include <QThread>
 #include <QUdpSocket>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 using testsupport::FormTest;
 
@@ -518,4 +520,21 @@ TEST_F(WsjtxOverLoopback, AFloodIsTakenInBoundedTurnsEachOneSaved) {
     const logbook::LogFileReadResult book = logbook::parseLogFile(readFile(dataDir() + "/vexo.log"));
     ASSERT_TRUE(book.ok()) << book.error;
     for (int i = 0; i < kSent; ++i) EXPECT_EQ(book.table.cell(2, 1 + i), "KA" + QString::number(1000 + i));
+
+    // A steady stream that the turns keep up with, the intake catching up again and again:
+    // the listener never stops taking datagrams.
+    constexpr int kStream = 400;
+    std::thread stream([&] {
+        QUdpSocket streamer;
+        for (int i = 0; i < kStream; ++i) {
+            const QByteArray d = loggedAdifDatagram("<call:6>KB" + QByteArray::number(1000 + i) + " <eor>");
+            streamer.writeDatagram(d, QHostAddress::LocalHost, port);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    const bool all = QTest::qWaitFor([&] { return form->LoggedQsoCount == kSent + kStream; }, 30000);
+    stream.join();
+    ASSERT_TRUE(all) << form->LoggedQsoCount - kSent << " of " << kStream << " taken";
+    EXPECT_EQ(readFile(dataDir() + "/vexo.log"), logbook::serializeLogFile(form->LogGrid->table()));
+    EXPECT_EQ(readFile(wsjtPath()).count("\r\n"), wsjtBefore.count("\r\n") + kSent + kStream);
 }
