@@ -262,7 +262,11 @@ void TForm1::FormCreate() {
         // before the message loop runs.
         LoadSettings();
     }
-    if (logBookFailure) reportSaveFailure(*logBookFailure);
+    // Both files that could not be read are said in one box.
+    QStringList unreadable;
+    if (logBookFailure) unreadable << *logBookFailure;
+    if (!m_wsjtLogLoadFailure.isEmpty()) unreadable << m_wsjtLogLoadFailure;
+    if (!unreadable.isEmpty()) reportSaveFailure(unreadable.join(QStringLiteral("\n\n")));
     if (platform::quitRequested()) return;
     setupKeyerMemoryGrid();
     SelectDefaultMapService();

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -202,7 +203,8 @@ public:
     // --- end of map ---
 
     // --- WSJT-X contact intake and decode search (logbook/) ---
-    // Reads every datagram waiting at the listener, each on its own.
+    // Reads a bounded turn of the datagrams waiting at the listener, each on its own, and
+    // saves the files once; the message loop runs before the next turn.
     void WsjtxListenerReadyRead();
     void ipwMCast1DataIn(const QByteArray& datagram);
     void AddAdifRecordToLog(const QString& record);
@@ -959,7 +961,11 @@ public:
     QLineEdit* AdvIPEdit1 = nullptr;
     QCheckBox* WsjtEnableCheckBox = nullptr;
     QPlainTextEdit* WsjtLogMemo = nullptr;
+    // The WSJT contact log, one record per line: what WSJT.log is written from. The memo only
+    // shows it; a text document would split a line at characters it takes as block breaks.
+    QStringList WsjtLogLines;
     QUdpSocket* WsjtxListener = nullptr;
+    QTimer* m_wsjtxWatch = nullptr;  // takes datagrams the listener's notice missed
     // Display dimmer (settings "DimmerSettings"): the last dimmer command text
     QLineEdit* DimmerEdit = nullptr;
 
@@ -971,6 +977,8 @@ public:
     int LoggedQsoCount = 0;
     QString m_unreadableLogBook;  // vexo.log that failed to load: never saved over in this run
     QString m_unreadableWsjtLog;  // likewise WSJT.log
+    QString m_wsjtLogReadError;   // why it could not be read, at the last try
+    QString m_wsjtLogLoadFailure;  // what the start-up says about it; empty when it was read
     logbook::TextFileEncoding m_wsjtLogEncoding{};  // WSJT.log is written back as it was read
 
     // Memory channels
@@ -1072,12 +1080,32 @@ private:
         int headerSize = 0;  // bytes of the byte-order mark, count and width lines
     };
     LogFileState m_logFileState;
+    // WSJT.log likewise, so that the lines of new contacts can be appended to it.
+    struct WsjtLogFileState {
+        bool valid = false;  // as the last load or save left it, ending in a line break
+        qint64 size = 0;
+        QDateTime modified;
+        qsizetype lines = 0;  // of WsjtLogLines, the first this many are in it
+        logbook::TextFileEncoding encoding{};
+    };
+    WsjtLogFileState m_wsjtLogFileState;
     bool appendLastContact(const QString& path);
     void saveLogBook();     // SaveLogBookFile's writing, without its bookkeeping
     void saveWsjtLog();     // likewise SaveWsjtLogFile's
     // Runs one of the two and notes whether the file now holds what is on screen.
     void saveContactFile(logbook::ContactFile file, void (TForm1::*save)());
     void addWsjtLogLine(const QString& record);  // a contact's line into WSJT.log on screen
+    // The close's second look at a WSJT.log that could not be read at start-up: when it reads
+    // now, this run's lines join what it holds and the next save writes them all.
+    void retryUnreadableWsjtLog();
+    // Contacts taken from WSJT-X since the last save of the two files: with a log-book row,
+    // and (an older log book) in WSJT.log alone.
+    int m_wsjtxTakenRows = 0;
+    int m_wsjtxTakenLinesOnly = 0;
+    // One datagram's effect, without saving; the saves follow once per turn.
+    void takeWsjtxDatagram(const QByteArray& datagram);
+    // Saves what was taken since the last save and says what failed.
+    void saveTakenWsjtxContacts();
 };
 
 // The program's windows, each set when it is created.

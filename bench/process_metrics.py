@@ -224,9 +224,13 @@ class Relay:
                 if fd == self.master:
                     self.commands += data.count(b";")
                     self.bytes += len(data)
+                    self.to_radio(data)
                     os.write(self.radio, data)
                 else:
                     os.write(self.master, data)
+
+    def to_radio(self, data):
+        """Called with the program's bytes on their way to the radio; for a subclass."""
 
     def close(self):
         self.stop = True

@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <cstdio>
+#include <utility>
 #include <QLineEdit>
 
 using logbook::LogTable;
@@ -138,30 +139,37 @@ void TForm1::saveLogBook() {
 }
 
 // A whole rewrite of a big log book cannot reach the disk in the few milliseconds a contact
-// may take. When the only change since the last save is one contact in the row that was the
-// entry row, and the file is as that save left it, the contact's lines go at the end and
-// the count and width lines are rewritten in place: the same bytes as a whole rewrite. A
-// crash between the two writes leaves the contact where the old count has the entry row,
-// which loading keeps as a contact. Anything else is rewritten whole.
+// may take. When the only change since the last save is new contacts from the row that was
+// the entry row on, and the file is as that save left it, each contact's lines go at the end
+// in turn and the count and width lines are rewritten in place after each: the same bytes as
+// a whole rewrite. One contact at a time, because a crash between the two writes must leave
+// the contact in the row the old count has as the entry row, which loading keeps as a
+// contact; rows past the count would make the file unreadable. Anything else is rewritten
+// whole.
 bool TForm1::appendLastContact(const QString& path) {
-    const LogFileState& was = m_logFileState;
+    const LogFileState was = m_logFileState;
     const logbook::LogTable& table = LogGrid->table();
     const logbook::LogGridModel* model = LogGrid->logModel();
     if (!was.valid || model->layoutChanged() || table.columnCount() != was.columnCount ||
-        table.rowCount() != was.rowCount + 1 || model->firstChangedRow() < was.rowCount - 1 ||
+        table.rowCount() <= was.rowCount || model->firstChangedRow() < was.rowCount - 1 ||
         !table.rowIsEmpty(table.rowCount() - 1))
         return false;
+    // The count only grows: when its last header is as long as the file's, every one between is.
     const QByteArray header = logbook::serializeLogHeader(table);
     const QFileInfo info(path);
     if (header.size() != was.headerSize || info.size() != was.size || modifiedTime(path) != was.modified ||
         info.isSymLink())
         return false;
-    const QByteArray row = logbook::serializeLogRow(table, table.rowCount() - 2);
-    // A failed append leaves the file as the last save left it: a partial row at its end
-    // would make it unreadable at the next start.
-    logbook::requireWritten(path, platform::appendInPlace(path, was.size, row, header));
-    m_logFileState = {true, was.size + row.size(), modifiedTime(path), table.rowCount(), table.columnCount(),
-                      int(header.size())};
+    qint64 size = was.size;
+    for (int row = was.rowCount - 1; row <= table.rowCount() - 2; ++row) {
+        const QByteArray rowBytes = logbook::serializeLogRow(table, row);
+        // A failed append leaves the file as the last one left it: a partial row at its end
+        // would make it unreadable at the next start.
+        logbook::requireWritten(
+            path, platform::appendInPlace(path, size, rowBytes, logbook::serializeLogHeader(table, row + 2)));
+        size += rowBytes.size();
+        m_logFileState = {true, size, modifiedTime(path), row + 2, table.columnCount(), int(header.size())};
+    }
     return true;
 }
 
@@ -195,9 +203,15 @@ void TForm1::reportSaveFailure(const QString& text) {
 
 void TForm1::saveUnsavedContactsAtClose(const QStringList& otherFailures) {
     using logbook::ContactFile;
+    // Contacts that a turn of the WSJT-X intake took but had not saved yet: the close came
+    // while a box of that turn was open.
+    const bool taken = std::exchange(m_wsjtxTakenRows, 0) + std::exchange(m_wsjtxTakenLinesOnly, 0) > 0;
     // The log book on screen is written whole, with any cells changed by hand.
-    if (m_unsaved.pending(ContactFile::LogBook)) (void)platform::failureOf([this] { SaveLogBookFile(); });
-    if (m_unsaved.pending(ContactFile::WsjtLog)) (void)platform::failureOf([this] { SaveWsjtLogFile(); });
+    if (taken || m_unsaved.pending(ContactFile::LogBook)) (void)platform::failureOf([this] { SaveLogBookFile(); });
+    if (taken || m_unsaved.pending(ContactFile::WsjtLog)) {
+        retryUnreadableWsjtLog();
+        (void)platform::failureOf([this] { SaveWsjtLogFile(); });
+    }
     const QString text = m_unsaved.closeText({QStringLiteral("vexo.log"), QStringLiteral("WSJT.log")}, otherFailures);
     if (text.isEmpty()) return;
     m_failureBoxes.closed();  // the window goes: this box is shown whatever is open

@@ -90,9 +90,10 @@ bool plainDecimal(QStringView digits) { return digits.size() == 1 || digits.fron
 
 }  // namespace
 
-QByteArray serializeLogHeader(const LogTable& table) {
+QByteArray serializeLogHeader(const LogTable& table, int rowCount) {
     QByteArray out(kUtf8Bom);
-    appendLine(out, QByteArray::number(table.columnCount()) + ',' + QByteArray::number(table.rowCount()));
+    appendLine(out, QByteArray::number(table.columnCount()) + ',' +
+                        QByteArray::number(rowCount < 0 ? table.rowCount() : rowCount));
     for (int c = 0; c < table.columnCount(); ++c)
         appendLine(out, "cw " + QByteArray::number(c) + ',' + QByteArray::number(table.columnWidth(c)));
     return out;
@@ -294,28 +295,37 @@ TextLines decodeTextLines(const QByteArray& bytes) {
     result.encoding = decoded.encoding;
     result.error = decoded.error;
     if (result.error.isEmpty()) result.lines = platform::splitTextLines(decoded.text);
+    result.endsWithLineBreak = decoded.text.isEmpty() || decoded.text.endsWith(QLatin1Char('\n')) ||
+                               decoded.text.endsWith(QLatin1Char('\r'));
     return result;
 }
 
-QByteArray encodeTextLines(const QStringList& lines, TextFileEncoding encoding) {
+QByteArray encodeTextLines(const QStringList& lines, TextFileEncoding encoding, bool withMark) {
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
     switch (encoding) {
     case TextFileEncoding::Utf8:
         return text.toUtf8();
     case TextFileEncoding::Latin1:
-        // Lines added during the run are ASCII records; anything past Latin-1 becomes "?".
         return text.toLatin1();
     case TextFileEncoding::Utf8Bom:
-        return QByteArray(kUtf8Bom) + text.toUtf8();
+        return (withMark ? QByteArray(kUtf8Bom) : QByteArray()) + text.toUtf8();
     case TextFileEncoding::Utf16LeBom:
     case TextFileEncoding::Utf16BeBom: {
         const bool little = encoding == TextFileEncoding::Utf16LeBom;
         QStringEncoder encoder(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
-        return QByteArray(little ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encoder(text));
+        const QByteArray mark = !withMark ? QByteArray() : little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        return mark + QByteArray(encoder(text));
     }
     }
     return text.toUtf8();
+}
+
+TextFileEncoding encodingToHold(TextFileEncoding encoding, QStringView text) {
+    if (encoding != TextFileEncoding::Latin1) return encoding;
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF) return TextFileEncoding::Utf8;
+    return encoding;
 }
 
 QByteArray readWholeFile(const QString& path) {

@@ -29,7 +29,8 @@ public:
 };
 
 // The header of the file: byte-order mark, "columns,rows" and one "cw c,w" line per column.
-QByteArray serializeLogHeader(const LogTable& table);
+// `rowCount` counts the table's first rows only (a file holding part of them); -1: all.
+QByteArray serializeLogHeader(const LogTable& table, int rowCount = -1);
 // The "c,r,text" lines of one row's non-empty cells, in column order.
 QByteArray serializeLogRow(const LogTable& table, int row);
 // The whole file: the header, then every row's cell lines in row order, every line ending
@@ -80,14 +81,24 @@ struct TextLines {
     QStringList lines;
     TextFileEncoding encoding = TextFileEncoding::Utf8;
     QString error;  // why the bytes could not be read; empty when they were
+    // The text is empty or ends in a line break: a line added at its end starts a line of its own.
+    bool endsWithLineBreak = true;
 };
 
 // Decodes by the byte-order mark and splits at CR LF, lone CR and lone LF; a last line
 // without a line break still counts. Text that its byte-order mark calls UTF-8 or UTF-16
 // but that is not is an error: writing it back would replace the damaged bytes for good.
 TextLines decodeTextLines(const QByteArray& bytes);
-// Every line followed by CR LF, with the byte-order mark of the encoding.
-QByteArray encodeTextLines(const QStringList& lines, TextFileEncoding encoding);
+// Every line followed by CR LF, with the byte-order mark of the encoding unless `withMark` is
+// false (lines to go at the end of a file). Latin-1 holds no character past U+00FF: see
+// encodingToHold.
+QByteArray encodeTextLines(const QStringList& lines, TextFileEncoding encoding, bool withMark = true);
+// The encoding a line file is written in once it is to hold `text` as well. A file read as
+// Latin-1 (one byte in it was not UTF-8) cannot hold a character past U+00FF; written as "?",
+// that character would be gone, and the record may be its only copy. Such a file is written
+// as UTF-8 from then on, its older lines converted without loss. Any other encoding holds
+// every character and stays.
+TextFileEncoding encodingToHold(TextFileEncoding encoding, QStringView text);
 
 // The whole content of a file; LogFileError with the system's reason when it cannot be
 // opened or read (a directory of that name, no rights, an I/O error).

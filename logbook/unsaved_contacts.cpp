@@ -31,12 +31,27 @@ QString UnsavedContacts::closeText(const std::array<QString, 2>& names, const QS
     return lines.join(QLatin1Char('\n'));
 }
 
-QString unsavedContactText(const QString& logBookFailure, const QString& wsjtLogFailure) {
+namespace {
+
+// "The contact is" or "The 3 contacts are".
+QString theContacts(int contacts) {
+    return contacts == 1 ? QStringLiteral("The contact is") : QStringLiteral("The %1 contacts are").arg(contacts);
+}
+
+}  // namespace
+
+QString unsavedContactText(const QString& logBookFailure, const QString& wsjtLogFailure, int contacts) {
     if (logBookFailure.isEmpty())
-        return QStringLiteral("The contact is in the log book, but WSJT.log could not be saved: ") + wsjtLogFailure;
-    QString text = QStringLiteral("The contact is in the log book on screen but could not be saved: ") + logBookFailure;
+        return theContacts(contacts) + QStringLiteral(" in the log book, but WSJT.log could not be saved: ") +
+               wsjtLogFailure;
+    QString text = theContacts(contacts) + QStringLiteral(" in the log book on screen but could not be saved: ") +
+                   logBookFailure;
     if (!wsjtLogFailure.isEmpty()) text += QStringLiteral("; ") + wsjtLogFailure;
     return text;
+}
+
+QString inNoFileText(const QString& failure, int contacts) {
+    return theContacts(contacts) + QStringLiteral(" in no file: ") + failure;
 }
 
 std::optional<QString> FailureBoxes::open(const QString& text) {

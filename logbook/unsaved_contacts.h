@@ -46,9 +46,12 @@ private:
     std::array<State, 2> m_files;
 };
 
-// The text for one contact whose saves failed: `logBookFailure` and `wsjtLogFailure` are the
-// reasons, empty for a file that was written.
-QString unsavedContactText(const QString& logBookFailure, const QString& wsjtLogFailure = QString());
+// The text for `contacts` contacts (saved together) whose saves failed: `logBookFailure` and
+// `wsjtLogFailure` are the reasons, empty for a file that was written.
+QString unsavedContactText(const QString& logBookFailure, const QString& wsjtLogFailure = QString(), int contacts = 1);
+// The text for `contacts` contacts that only WSJT.log takes (an older log book) when its save
+// failed with `failure`.
+QString inNoFileText(const QString& failure, int contacts = 1);
 
 // One message box for failed saves at a time.
 class FailureBoxes {

@@ -2,6 +2,7 @@
 // of WSJT.log and a plot; a decode holding the search term sounds an alert.
 #include "app/form1.h"
 #include "cat/traffic_log.h"
+#include "logbook/log_file.h"
 #include "logbook/log_grid.h"
 #include "logbook/wsjtx_datagram.h"
 #include "platform/exception_guard.h"
@@ -9,21 +10,59 @@
 #include "radio/reply_fields.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QUdpSocket>
+#include <utility>
+
+namespace {
+
+// WSJT-X on this machine (or any program that can reach the port) may send contacts faster
+// than the files take them. The radio must never wait for the log book: a turn of the data
+// handler reads at most this many datagrams, or for about this long, then saves the files
+// once and lets the message loop run (the radio's poll, the EXT relay, a quit request)
+// before the next turn. Datagrams not yet read wait in the socket, unacknowledged.
+constexpr int kDatagramsPerTurn = 32;
+constexpr qint64 kTurnMs = 20;
+
+}  // namespace
 
 void TForm1::WsjtxListenerReadyRead() {
-    while (WsjtxListener && WsjtxListener->hasPendingDatagrams()) {
+    QElapsedTimer turn;
+    turn.start();
+    int taken = 0;
+    for (; taken < kDatagramsPerTurn && !turn.hasExpired(kTurnMs); ++taken) {
+        if (!WsjtxListener || !WsjtxListener->hasPendingDatagrams()) break;
         const QByteArray data = WsjtxListener->receiveDatagram().data();
         // One datagram's failure is shown and the next one is still read.
-        platform::guarded([&] { ipwMCast1DataIn(data); });
+        platform::guarded([&] { takeWsjtxDatagram(data); });
     }
+    // Every contact taken is in the files before anything else runs: a quit request is
+    // acted on only between turns, so nothing taken is left unsaved by it.
+    platform::guarded([&] { saveTakenWsjtxContacts(); });
+    // Datagrams left waiting raise readyRead again once the loop has run: the socket watches
+    // for them again after every read. A notice that finds nothing (a handler that runs the
+    // message loop inside it let a turn read first) stops the socket watching until the next
+    // read; the listener's watch then looks often until a datagram comes.
+    if (m_wsjtxWatch && m_wsjtxWatch->isActive()) m_wsjtxWatch->setInterval(taken == 0 ? 20 : 1000);
 }
 
 void TForm1::ipwMCast1DataIn(const QByteArray& datagram) {
+    try {
+        takeWsjtxDatagram(datagram);
+    } catch (...) {
+        // A failure after the contact was taken (its plot) must not keep it out of the files.
+        saveTakenWsjtxContacts();
+        throw;
+    }
+    saveTakenWsjtxContacts();
+}
+
+void TForm1::takeWsjtxDatagram(const QByteArray& datagram) {
     const std::optional<int> type = wsjtx::messageType(datagram);
     if (!type) return;
     if (*type == wsjtx::DecodeMessage) {
@@ -35,21 +74,22 @@ void TForm1::ipwMCast1DataIn(const QByteArray& datagram) {
     } else if (*type == wsjtx::LoggedAdifMessage) {
         const QString record = wsjtx::recordText(datagram);
         if (record.isNull()) return;
-        // Stored before it is plotted: nothing the plot does can cost the contact.
+        // Taken before it is plotted: a plot that fails still leaves the contact to be saved.
         AddAdifRecordToLog(record);
         PlotAdifContact(record);
         QsoCountEdit->setText(QString::number(LoggedQsoCount));
     }
 }
 
+// The contact goes into the grid and the WSJT.log lines; the files are saved by the caller
+// (saveTakenWsjtxContacts), once for all the contacts of one turn.
 void TForm1::AddAdifRecordToLog(const QString& record) {
     if (LogGrid->columnCount() != logbook::kContactColumnCount) {
         // An older log book's columns carry other titles: the values would land under the
         // wrong ones, or outside the grid. WSJT.log still keeps the contact.
         WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Older log.  Export ADIF to continue."));
         addWsjtLogLine(record);
-        if (const std::optional<QString> failure = platform::failureOf([this] { SaveWsjtLogFile(); }))
-            reportSaveFailure(QStringLiteral("The contact is in no file: ") + *failure);
+        ++m_wsjtxTakenLinesOnly;
         return;
     }
     logbook::ContactRow cells = wsjtx::intakeCells(record);
@@ -62,18 +102,34 @@ void TForm1::AddAdifRecordToLog(const QString& record) {
     cells[logbook::ColTxPwr] = power ? QString::number(*power) + QLatin1Char('W') : QString();
     appendContactRow(cells);
     addWsjtLogLine(record);
+    ++m_wsjtxTakenRows;
     countLoggedContact();
+}
 
-    // The log book is the only store of contacts: it is written first, so that a crash
-    // before the second write still leaves the contact in it, and a WSJT.log that cannot be
-    // written does not keep the contact out of it. Both failures are said in one box.
-    const std::optional<QString> logBookFailure = platform::failureOf([this] { SaveLogBookFile(); });
-    const std::optional<QString> wsjtLogFailure = platform::failureOf([this] { SaveWsjtLogFile(); });
-    if (logBookFailure || wsjtLogFailure)
-        reportSaveFailure(logbook::unsavedContactText(logBookFailure.value_or(QString()), wsjtLogFailure.value_or(QString())));
+void TForm1::saveTakenWsjtxContacts() {
+    // Taken now, so that a contact handled inside a failure box below is saved and said by
+    // its own turn, not counted twice.
+    const int rows = std::exchange(m_wsjtxTakenRows, 0);
+    const int linesOnly = std::exchange(m_wsjtxTakenLinesOnly, 0);
+    if (rows > 0) {
+        // The log book is the only store of contacts: it is written first, so that a crash
+        // before the second write still leaves the contacts in it, and a WSJT.log that cannot
+        // be written does not keep them out of it. Both failures are said in one box.
+        const std::optional<QString> logBookFailure = platform::failureOf([this] { SaveLogBookFile(); });
+        const std::optional<QString> wsjtLogFailure = platform::failureOf([this] { SaveWsjtLogFile(); });
+        if (logBookFailure || wsjtLogFailure)
+            reportSaveFailure(logbook::unsavedContactText(logBookFailure.value_or(QString()),
+                                                          wsjtLogFailure.value_or(QString()), rows));
+    }
+    if (linesOnly > 0) {
+        if (const std::optional<QString> failure = platform::failureOf([this] { SaveWsjtLogFile(); }))
+            reportSaveFailure(logbook::inNoFileText(*failure, linesOnly));
+    }
 }
 
 void TForm1::addWsjtLogLine(const QString& record) {
+    WsjtLogLines << record;
+    m_wsjtLogEncoding = logbook::encodingToHold(m_wsjtLogEncoding, record);
     WsjtLogMemo->appendPlainText(record);
     m_unsaved.added(logbook::ContactFile::WsjtLog);
 }

@@ -3,6 +3,7 @@
 #include "cat/traffic_log.h"
 #include "logbook/log_file.h"
 #include "platform/data_folder.h"
+#include "platform/durable_file.h"
 #include "platform/exception_guard.h"
 #include "radio/reply_fields.h"
 
@@ -12,8 +13,7 @@
 #include <QLineEdit>
 #include <QNetworkInterface>
 #include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextDocument>
+#include <QTimer>
 #include <QUdpSocket>
 
 using logbook::LogFileError;
@@ -29,13 +29,23 @@ public:
 
 QString wsjtLogPath() { return platform::dataFolderPath() + QStringLiteral("/WSJT.log"); }
 
-QStringList memoLines(const QPlainTextEdit* memo) {
-    const QTextDocument* doc = memo->document();
-    if (doc->isEmpty()) return {};
-    // Block by block: toPlainText() would turn non-breaking spaces into plain ones.
-    QStringList lines;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) lines << block.text();
-    return lines;
+QDateTime modifiedTime(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
+
+struct ReadWsjtLog {
+    logbook::TextLines text;
+    qint64 size = 0;
+};
+
+ReadWsjtLog readWsjtLog(const QString& path) {
+    ReadWsjtLog read;
+    try {
+        const QByteArray bytes = logbook::readWholeFile(path);
+        read.size = bytes.size();
+        read.text = logbook::decodeTextLines(bytes);
+    } catch (const LogFileError& e) {
+        read.text.error = QString::fromLocal8Bit(e.what());
+    }
+    return read;
 }
 
 [[noreturn]] void refuse(const QString& text) { throw ListenerError(text.toLocal8Bit().toStdString()); }
@@ -98,12 +108,23 @@ void TForm1::SetupWsjtxMulticast() {
             // never runs inside another handler's wait.
             connect(WsjtxListener, &QUdpSocket::readyRead, this, [this] { WsjtxListenerReadyRead(); },
                     Qt::QueuedConnection);
+            // The socket stops watching for datagrams when its notice finds none, which happens
+            // when a handler that runs the message loop inside it lets a turn read them first.
+            // Nothing but a read starts it again: a datagram left waiting starts a turn within
+            // a second, or within 20 ms after a turn that found nothing.
+            m_wsjtxWatch = new QTimer(this);
+            m_wsjtxWatch->setInterval(1000);
+            m_wsjtxWatch->setTimerType(Qt::CoarseTimer);
+            platform::connectGuarded(m_wsjtxWatch, &QTimer::timeout, this, [this] {
+                if (WsjtxListener && WsjtxListener->hasPendingDatagrams()) WsjtxListenerReadyRead();
+            });
         }
         const QHostAddress address(addressText);
         // A set-up with the port and address the listener already runs on (the start-up's
         // second one) keeps it, with every datagram queued on it.
         const bool listening = WsjtxListener->state() == QAbstractSocket::BoundState;
         if (!listening || port != m_wsjtxListenPort || address.toString() != m_wsjtxListenAddress) {
+            m_wsjtxWatch->stop();
             WsjtxListener->close();
             if (port < 0 || port > 65535) refuse(QStringLiteral("WSJT-x UDP: %1 is not a port number").arg(port));
             if (address.isNull())
@@ -111,6 +132,7 @@ void TForm1::SetupWsjtxMulticast() {
             startListener(WsjtxListener, quint16(port), address);
             m_wsjtxListenPort = port;
             m_wsjtxListenAddress = address.toString();
+            m_wsjtxWatch->start();
         }
         // The settings cannot change under a running listener.
         WsjtxPortEdit->setEnabled(false);
@@ -118,6 +140,7 @@ void TForm1::SetupWsjtxMulticast() {
     } else {
         WsjtxPortEdit->setEnabled(true);
         AdvIPEdit1->setEnabled(true);
+        if (m_wsjtxWatch) m_wsjtxWatch->stop();
         if (WsjtxListener && WsjtxListener->state() != QAbstractSocket::UnconnectedState) WsjtxListener->close();
     }
 }
@@ -128,32 +151,55 @@ void TForm1::LoadWsjtLogFile() {
     const QString path = wsjtLogPath();
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
-        // First run: the file starts from what the memo holds, as 8-bit text.
+        // First run: the file starts from the lines held so far (none, before any contact).
         m_wsjtLogEncoding = TextFileEncoding::Utf8;
-        logbook::replaceFile(path, logbook::encodeTextLines(memoLines(WsjtLogMemo), m_wsjtLogEncoding));
+        const QByteArray bytes = logbook::encodeTextLines(WsjtLogLines, m_wsjtLogEncoding);
+        logbook::replaceFile(path, bytes);
         m_wsjtLogLoaded = true;
+        m_wsjtLogFileState = {true, bytes.size(), modifiedTime(path), WsjtLogLines.size(), m_wsjtLogEncoding};
         return;
     }
 
-    logbook::TextLines text;
-    try {
-        text = logbook::decodeTextLines(logbook::readWholeFile(path));
-    } catch (const LogFileError& e) {
-        text.error = QString::fromLocal8Bit(e.what());
-    }
+    const ReadWsjtLog read = readWsjtLog(path);
+    const logbook::TextLines& text = read.text;
     if (!text.error.isEmpty()) {
-        // The memo was not loaded from it: writing the memo back would replace every contact
-        // the file holds with this run's alone.
+        // The lines were not loaded from it: writing them back would replace every contact
+        // the file holds with this run's alone. Each contact's line is kept on screen and
+        // counted as unsaved; the close tries the file once more.
         m_unreadableWsjtLog = path;
-        WriteTrafficLogLine(LogSys, LogWarning,
-                            QStringLiteral("WSJT-x log not loaded: %1: %2; it is left as it is and not written in this run")
-                                .arg(path, text.error));
+        m_wsjtLogReadError = text.error;
+        m_wsjtLogLoadFailure =
+            QStringLiteral("The WSJT-X contact log %1 could not be read: %2. It is left as it is. Contacts from "
+                           "WSJT-X still go into the log book, but their WSJT.log lines (the only copy of what the "
+                           "log book has no column for, such as the name) are kept on screen only; the close tries "
+                           "the file once more.")
+                .arg(path, text.error);
         return;
     }
     m_unreadableWsjtLog.clear();
+    m_wsjtLogLoadFailure.clear();
     m_wsjtLogLoaded = true;
     m_wsjtLogEncoding = text.encoding;
-    WsjtLogMemo->setPlainText(text.lines.join(QLatin1Char('\n')));
+    WsjtLogLines = text.lines;
+    WsjtLogMemo->setPlainText(WsjtLogLines.join(QLatin1Char('\n')));
+    m_wsjtLogFileState = {text.endsWithLineBreak && !info.isSymLink(), read.size, modifiedTime(path),
+                          WsjtLogLines.size(), m_wsjtLogEncoding};
+}
+
+void TForm1::retryUnreadableWsjtLog() {
+    if (m_unreadableWsjtLog.isEmpty() || m_unreadableWsjtLog != wsjtLogPath()) return;
+    const logbook::TextLines text = readWsjtLog(m_unreadableWsjtLog).text;
+    if (!text.error.isEmpty()) {
+        m_wsjtLogReadError = text.error;
+        return;
+    }
+    // Readable now (its owner or its damage put right): what it holds, then this run's lines.
+    TextFileEncoding encoding = text.encoding;
+    for (const QString& line : std::as_const(WsjtLogLines)) encoding = logbook::encodingToHold(encoding, line);
+    WsjtLogLines = text.lines + WsjtLogLines;
+    m_wsjtLogEncoding = encoding;
+    m_unreadableWsjtLog.clear();
+    m_wsjtLogLoaded = true;
 }
 
 void TForm1::SaveWsjtLogFile() { saveContactFile(logbook::ContactFile::WsjtLog, &TForm1::saveWsjtLog); }
@@ -161,12 +207,32 @@ void TForm1::SaveWsjtLogFile() { saveContactFile(logbook::ContactFile::WsjtLog, 
 void TForm1::saveWsjtLog() {
     if (!platform::ensureDataFolder()) throw logbook::DataFolderError("Cannot create VEXO directory");
     const QString path = wsjtLogPath();
-    // Never loaded (the start-up stopped before it) or unreadable: the memo is not that file.
-    if (!m_wsjtLogLoaded || path == m_unreadableWsjtLog) {
-        WriteTrafficLogLine(LogSys, LogWarning,
-                            QStringLiteral("WSJT-x log not saved: %1 could not be loaded at start-up and is left as it is")
-                                .arg(path));
+    // The lines on screen are not that file's (it was unreadable, or the start-up stopped
+    // before it was loaded): the caller must not take them as saved, and says so.
+    if (path == m_unreadableWsjtLog)
+        throw LogFileError(QStringLiteral("WSJT.log not saved: %1 could not be read (%2) and is left as it is")
+                               .arg(path, m_wsjtLogReadError)
+                               .toLocal8Bit()
+                               .toStdString());
+    if (!m_wsjtLogLoaded)
+        throw LogFileError(QStringLiteral("WSJT.log not saved: %1 was not loaded at start-up and is left as it is")
+                               .arg(path)
+                               .toLocal8Bit()
+                               .toStdString());
+    // A whole rewrite of a big WSJT.log takes far longer than a contact may: when the file is
+    // as the last load or save left it, in the encoding the lines are to be written in, only
+    // the new lines go at its end. A crash half-way leaves at most a part of the new lines.
+    const WsjtLogFileState& was = m_wsjtLogFileState;
+    const QFileInfo info(path);
+    if (was.valid && was.encoding == m_wsjtLogEncoding && was.lines <= WsjtLogLines.size() &&
+        info.size() == was.size && modifiedTime(path) == was.modified && !info.isSymLink()) {
+        const QByteArray tail = logbook::encodeTextLines(WsjtLogLines.mid(was.lines), m_wsjtLogEncoding, false);
+        if (!tail.isEmpty()) logbook::requireWritten(path, platform::appendInPlace(path, was.size, tail, QByteArray()));
+        m_wsjtLogFileState = {true, was.size + tail.size(), modifiedTime(path), WsjtLogLines.size(), m_wsjtLogEncoding};
         return;
     }
-    logbook::replaceFile(path, logbook::encodeTextLines(memoLines(WsjtLogMemo), m_wsjtLogEncoding));
+    m_wsjtLogFileState = {};
+    const QByteArray bytes = logbook::encodeTextLines(WsjtLogLines, m_wsjtLogEncoding);
+    logbook::replaceFile(path, bytes);
+    m_wsjtLogFileState = {!info.isSymLink(), bytes.size(), modifiedTime(path), WsjtLogLines.size(), m_wsjtLogEncoding};
 }

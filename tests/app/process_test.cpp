@@ -8,6 +8,7 @@
 #include "support/wsjtx_datagram.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,8 +17,15 @@
 #include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using testsupport::HttpFixture;
@@ -334,4 +342,206 @@ TEST(Process, ASettingsFileInUtf16IsKeptThroughAStartAndAClose) {
     EXPECT_TRUE(program.errorOutput().contains(QFile::encodeName(kept[0].filePath()) + ". This run starts with"))
         << program.errorOutput().constData();
     EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the close wrote a settings file of its own";
+}
+
+namespace {
+
+// Hands the profile's folders and files to the user `id`, for a copy run as that user.
+void giveProfileTo(Program& program, int id) {
+    program.openToOtherUsers();
+    for (const QString& top : {QFileInfo(program.dataPath()).path(), QFileInfo(program.settingsPath()).path() + "/.."}) {
+        QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        ASSERT_EQ(::chown(QFile::encodeName(top).constData(), uid_t(id), gid_t(id)), 0);
+        while (it.hasNext()) ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), uid_t(id), gid_t(id)), 0);
+    }
+}
+
+}  // namespace
+
+// A WSJT.log the program cannot read is left as it is, both ways in: the start says so on
+// the error output, and the close says how many contacts of the run it lacks, the lines that
+// hold their names.
+TEST(Process, AnUnreadableWsjtLogIsSaidAtStartAndItsContactsCountedAtTheClose) {
+    const QByteArray lines = "<call:4>F5ZZ <name:4>Jean <eor>\r\n";
+    QByteArray utf16 = "\xFF\xFE";
+    for (const char c : lines) utf16.append(c).append('\0');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool unreadable;  // another user's file, mode 0600 (as root) or no rights at all
+        QByteArray reason;
+    } cases[] = {
+        {"UTF-16 cut off in its last character", utf16 + "<", false, "the text is not valid UTF-16"},
+        {"a file the program may not read", lines, true, std::strerror(EACCES)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        const quint16 port = freeUdpPort();
+        program.store({{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+        program.writeData("WSJT.log", c.bytes);
+        testsupport::BeforeTheGate setup;
+        if (c.unreadable) {
+            if (::geteuid() == 0) {
+                // Root reads any file: the program runs as nobody, the file stays root's.
+                if (!testsupport::canRunAsUser(65534)) {
+                    ADD_FAILURE() << "run as root, and user 65534 cannot be taken on";
+                    continue;
+                }
+                setup.user = 65534;
+                giveProfileTo(program, setup.user);
+                ASSERT_EQ(::chown(QFile::encodeName(program.dataPath("WSJT.log")).constData(), 0, 0), 0);
+                ASSERT_TRUE(QFile::setPermissions(program.dataPath("WSJT.log"), QFile::ReadOwner | QFile::WriteOwner));
+            } else {
+                ASSERT_TRUE(QFile::setPermissions(program.dataPath("WSJT.log"), {}));
+            }
+        }
+        testsupport::StartingGate gate;
+        testsupport::GatedProgram copy(program, gate, setup);
+        ASSERT_TRUE(copy.forked());
+        gate.open();
+        const QByteArray start = "The WSJT-X contact log " + QFile::encodeName(program.dataPath("WSJT.log")) +
+                                 " could not be read: " + c.reason + ". It is left as it is.";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return copy.errors().contains(start) || !copy.running(); }, 20000))
+            << copy.errors().constData();
+        ASSERT_TRUE(copy.errors().contains(start)) << copy.errors().constData();
+        ASSERT_TRUE(waitUntilListening(port));
+        // Sent while the start's box waits, as WSJT-X would.
+        QUdpSocket wsjtx;
+        for (const QByteArray call : {"DL1AA", "DL2BB", "DL3CC"}) {
+            const QByteArray d = loggedAdifDatagram("<call:5>" + call + " <name:5>Berta <eor>");
+            ASSERT_EQ(wsjtx.writeDatagram(d, QHostAddress::LocalHost, port), d.size());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program.data("vexo.log").contains(",DL3CC\r\n"); }, 20000));
+        copy.signal(SIGTERM);
+        ASSERT_TRUE(copy.endedWith(0)) << copy.errors().constData();
+        EXPECT_TRUE(copy.errors().contains("\nWSJT.log: 3 contacts only on screen. WSJT.log not saved: " +
+                                           QFile::encodeName(program.dataPath("WSJT.log")) + " could not be read (" +
+                                           c.reason + ") and is left as it is\n"))
+            << copy.errors().constData();
+        EXPECT_FALSE(copy.errors().contains("vexo.log:")) << "the log book has them";
+        QFile::setPermissions(program.dataPath("WSJT.log"), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(program.data("WSJT.log"), c.bytes);
+        const QByteArray book = program.data("vexo.log");
+        for (const char* call : {",DL1AA\r\n", ",DL2BB\r\n", ",DL3CC\r\n"}) EXPECT_TRUE(book.contains(call)) << call;
+    }
+}
+
+namespace {
+
+// The calls of the contacts in vexo.log's text (column 2) and in WSJT.log's, in file order.
+QList<QByteArray> logBookCalls(const QByteArray& book) {
+    QList<QByteArray> calls;
+    for (const QByteArray& line : book.split('\n'))
+        if (line.startsWith("2,") && !line.startsWith("2,0,")) calls << line.mid(line.indexOf(',', 2) + 1).trimmed();
+    return calls;
+}
+
+QList<QByteArray> wsjtLogCalls(const QByteArray& wsjt) {
+    QList<QByteArray> calls;
+    for (const QByteArray& line : wsjt.split('\n'))
+        if (line.startsWith("<call:")) calls << line.mid(line.indexOf('>') + 1).split(' ').value(0);
+    return calls;
+}
+
+// Bytes waiting in the receive queue of the UDP socket bound to 127.0.0.1 and `port`.
+qint64 udpQueued(quint16 port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.value(1) == local) return fields.value(4).split(':').value(1).toLongLong(nullptr, 16);
+    }
+    return 0;
+}
+
+// Sends logged contacts to `port` from its own thread, keeping the listener's queue full,
+// until stopped; the calls sent, in order.
+class ContactFlood {
+public:
+    explicit ContactFlood(quint16 port) : m_port(port), m_thread([this] { run(); }) {}
+    ~ContactFlood() { stop(); }
+    void stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    int sent() const { return m_sent; }
+    QList<QByteArray> calls() const { return m_calls; }  // after stop()
+
+private:
+    void run() {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        while (!m_stop) {
+            // Always some waiting, never so many that the kernel drops them.
+            if (m_sent % 16 == 0 && udpQueued(m_port) > 64 * 1024) {
+                std::this_thread::sleep_for(1ms);
+                continue;
+            }
+            const QByteArray call = "K" + QByteArray::number(100000 + m_sent);
+            const QByteArray d = loggedAdifDatagram("<call:7>" + call + " <name:4>Anna <mode:3>FT8 <eor>");
+            if (::sendto(fd, d.constData(), size_t(d.size()), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
+                d.size()) {
+                m_calls << call;
+                ++m_sent;
+            }
+        }
+        ::close(fd);
+    }
+    quint16 m_port;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_sent{0};
+    QList<QByteArray> m_calls;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+// A stream of contacts that never lets up must not take the radio away: the poll goes on, an
+// EXT client's "TX0;" reaches the radio and a quit request ends the program while the stream
+// continues, and every contact taken is in both files.
+TEST(Process, UnderAStreamOfContactsThePollTheRelayAndAQuitGoOn) {
+    PtyPair radio, ext;
+    Program program;
+    const quint16 port = freeUdpPort();
+    program.store({{"Radio_Serial/SerCommPort", radio.slavePath()},
+                   {"Radio_Serial/SerCommBaudrate", 10},
+                   {"EXT_Serial/ExtSerCommPort", ext.slavePath()},
+                   {"EXT_Serial/ExtSerCommBaudrate", 10},
+                   {"WsjtxUdp/EnableWsjtx", true},
+                   {"WsjtxUdp/LocalPort", int(port)},
+                   {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+    ASSERT_TRUE(program.start());
+    QByteArray seen;
+    ASSERT_TRUE(readUntil(radio, seen, "PS1;PS1;PS1;"));
+    ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
+    ASSERT_TRUE(waitUntilListening(port));
+
+    ContactFlood flood(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.data("WSJT.log").count('\n') >= 200; }, 30000))
+        << "the stream is being taken";
+    // The radio is off: the poll asks whether it is on, once a second.
+    const qsizetype streaming = seen.size();
+    ASSERT_TRUE(readUntil(radio, seen, "PS;", streaming)) << "the poll goes on";
+    ASSERT_TRUE(readUntil(radio, seen, "PS;", seen.indexOf("PS;", streaming) + 3)) << "and on";
+    const qsizetype relayed = seen.size();
+    ext.write("TX0;");
+    ASSERT_TRUE(readUntil(radio, seen, "TX0;", relayed)) << "the EXT client's command reached the radio";
+    const int sentBeforeTheQuit = flood.sent();
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
+    EXPECT_GT(flood.sent(), sentBeforeTheQuit) << "the stream went on to the end";
+    flood.stop();
+
+    const QList<QByteArray> inBook = logBookCalls(program.data("vexo.log"));
+    const QList<QByteArray> inWsjtLog = wsjtLogCalls(program.data("WSJT.log"));
+    EXPECT_GE(inBook.size(), 200);
+    EXPECT_EQ(inBook, inWsjtLog) << "every contact taken is in both files";
+    // Taken in the order sent, none twice; those not taken were never read from the socket.
+    EXPECT_EQ(inBook, flood.calls().mid(0, inBook.size()));
+    EXPECT_FALSE(program.errors().contains("only on screen")) << program.errors().right(2000).constData();
 }

@@ -57,3 +57,21 @@ TEST(FailureBoxes, OneAtATimeAndTheNextCountsWhatWasNotShown) {
     boxes.closed();
     EXPECT_EQ(boxes.open("fourth"), "fourth") << "counted once";
 }
+
+// Contacts taken together are saved together: one text says how many a failure concerns.
+TEST(UnsavedContacts, AFailedSaveSaysHowManyContactsItConcerns) {
+    const QString full = "Cannot write /d/vexo.log: No space left on device";
+    const QString wsjt = "Cannot write /d/WSJT.log: No space left on device";
+    const struct {
+        QString text, expected;
+    } cases[] = {
+        {logbook::unsavedContactText(full), "The contact is in the log book on screen but could not be saved: " + full},
+        {logbook::unsavedContactText(full, wsjt, 3),
+         "The 3 contacts are in the log book on screen but could not be saved: " + full + "; " + wsjt},
+        {logbook::unsavedContactText(QString(), wsjt, 2),
+         "The 2 contacts are in the log book, but WSJT.log could not be saved: " + wsjt},
+        {logbook::inNoFileText(wsjt), "The contact is in no file: " + wsjt},
+        {logbook::inNoFileText(wsjt, 5), "The 5 contacts are in no file: " + wsjt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
+}

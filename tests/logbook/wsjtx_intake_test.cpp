@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLibrary>
@@ -20,8 +21,11 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTest>
+#include <QThread>
 #include <QUdpSocket>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 using testsupport::FormTest;
 
@@ -339,6 +343,23 @@ TEST_F(WsjtxIntake, AWsjtLogThatCannotBeWrittenKeepsNoContactOutOfTheLogBook) {
     EXPECT_EQ(logTexts().filter(said).size(), 1) << logTexts().join('\n').toStdString();
 }
 
+// With an older log book the contact goes to WSJT.log alone: when that save fails, the
+// contact is in no file, which is said at once and counted at the close.
+TEST_F(WsjtxIntake, AnOlderLogBooksContactWhoseWsjtLogSaveFailsIsSaidAndCountedAtTheClose) {
+    form->LogGrid->setColumnCount(16);
+    ASSERT_TRUE(QFile::remove(wsjtPath()));
+    ASSERT_TRUE(QDir().mkdir(wsjtPath()));
+    form->ipwMCast1DataIn(loggedAdifDatagram(WellFormed));
+    const QString reason = "Cannot write " + wsjtPath() + ": Is a directory";
+    EXPECT_EQ(dialogs->messages, QStringList{"The contact is in no file: " + reason});
+    EXPECT_EQ(logTexts().filter("The contact is in no file").size(), 1) << logTexts().join('\n').toStdString();
+    dialogs->messages.clear();
+    form->FormClose();
+    EXPECT_EQ(dialogs->messages, QStringList{"Closing without saving everything: what these files lack is lost with "
+                                             "the window.\nWSJT.log: 1 contact only on screen. " + reason});
+    EXPECT_TRUE(QFileInfo(wsjtPath()).isDir());
+}
+
 TEST_F(WsjtxIntake, TheWsjtLogLineIsWrittenInTheEncodingTheFileWasReadIn) {
     auto utf16le = [](const QString& text) {
         QByteArray out("\xFF\xFE");
@@ -458,4 +479,62 @@ TEST_F(WsjtxOverLoopback, AMulticastGroupJoinedOnLoopback) {
     ASSERT_TRUE(lo.isValid());
     listenOn("239.255.77.2");
     sendAndCheck(QHostAddress("239.255.77.2"), lo);
+}
+
+// Contacts faster than the files take them: one turn of the data handler takes a bounded
+// number of the datagrams waiting, saves both files once with all it took, and leaves the
+// rest to later turns, so that the message loop runs in between. Every contact ends in both
+// files, in the order sent.
+TEST_F(WsjtxOverLoopback, AFloodIsTakenInBoundedTurnsEachOneSaved) {
+    listenOn("127.0.0.1");
+    form->WsjtxSearchCheckBox->setChecked(false);
+    constexpr int kSent = 100;  // well within what the socket's queue holds
+    QUdpSocket sender;
+    QByteArray records;
+    for (int i = 0; i < kSent; ++i) {
+        const QByteArray record = "<call:6>KA" + QByteArray::number(1000 + i) + " <name:4>Anna <eor>";
+        const QByteArray d = loggedAdifDatagram(record);
+        ASSERT_EQ(sender.writeDatagram(d, QHostAddress::LocalHost, port), d.size());
+        records += record + "\r\n";
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!form->WsjtxListener->hasPendingDatagrams() && t.elapsed() < 5000) QThread::msleep(5);
+    const QByteArray wsjtBefore = readFile(wsjtPath());
+
+    form->WsjtxListenerReadyRead();  // one turn, without the message loop
+    const int taken = form->LoggedQsoCount;
+    EXPECT_GT(taken, 0);
+    EXPECT_LT(taken, kSent) << "one turn took the whole flood";
+    const auto takenRecords = [&](int n) {
+        QByteArray out;
+        for (const QByteArray& line : records.split('\n').mid(0, n)) out += line + "\n";
+        return out;
+    };
+    EXPECT_EQ(readFile(wsjtPath()), wsjtBefore + takenRecords(taken)) << "the turn's contacts are saved";
+    EXPECT_EQ(readFile(dataDir() + "/vexo.log"), logbook::serializeLogFile(form->LogGrid->table()));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->LoggedQsoCount == kSent; }, 20000)) << form->LoggedQsoCount;
+    EXPECT_EQ(readFile(wsjtPath()), wsjtBefore + records);
+    EXPECT_EQ(readFile(dataDir() + "/vexo.log"), logbook::serializeLogFile(form->LogGrid->table()));
+    const logbook::LogFileReadResult book = logbook::parseLogFile(readFile(dataDir() + "/vexo.log"));
+    ASSERT_TRUE(book.ok()) << book.error;
+    for (int i = 0; i < kSent; ++i) EXPECT_EQ(book.table.cell(2, 1 + i), "KA" + QString::number(1000 + i));
+
+    // A steady stream that the turns keep up with, the intake catching up again and again:
+    // the listener never stops taking datagrams.
+    constexpr int kStream = 400;
+    std::thread stream([&] {
+        QUdpSocket streamer;
+        for (int i = 0; i < kStream; ++i) {
+            const QByteArray d = loggedAdifDatagram("<call:6>KB" + QByteArray::number(1000 + i) + " <eor>");
+            streamer.writeDatagram(d, QHostAddress::LocalHost, port);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    const bool all = QTest::qWaitFor([&] { return form->LoggedQsoCount == kSent + kStream; }, 30000);
+    stream.join();
+    ASSERT_TRUE(all) << form->LoggedQsoCount - kSent << " of " << kStream << " taken";
+    EXPECT_EQ(readFile(dataDir() + "/vexo.log"), logbook::serializeLogFile(form->LogGrid->table()));
+    EXPECT_EQ(readFile(wsjtPath()).count("\r\n"), wsjtBefore.count("\r\n") + kSent + kStream);
 }

@@ -5,6 +5,7 @@
 #include "radio/reply_fields.h"
 #include "support/file_bytes.h"
 #include "support/form_fixture.h"
+#include "support/wsjtx_datagram.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,6 +26,12 @@ using testsupport::readFile;
 using testsupport::writeFile;
 
 namespace {
+
+QByteArray utf16le(const QString& text) {
+    QByteArray out("\xFF\xFE");
+    for (const QChar c : text) out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return out;
+}
 
 // A port nothing listens on right now.
 quint16 freePort() {
@@ -48,8 +55,7 @@ TEST_F(WsjtLog, AMissingLogIsCreatedAndThenKeptAsPlainLines) {
     EXPECT_EQ(readFile(wsjtPath()), "");
     EXPECT_TRUE(logTexts().isEmpty());
 
-    form->WsjtLogMemo->appendPlainText(QStringLiteral("<call:5>K1ABC <gridsquare:4>FN42 <eor>"));
-    form->WsjtLogMemo->appendPlainText(QStringLiteral("<call:6>DL1XYZ <eor>"));
+    form->WsjtLogLines << QStringLiteral("<call:5>K1ABC <gridsquare:4>FN42 <eor>") << QStringLiteral("<call:6>DL1XYZ <eor>");
     form->SaveWsjtLogFile();
     EXPECT_EQ(readFile(wsjtPath()), "<call:5>K1ABC <gridsquare:4>FN42 <eor>\r\n<call:6>DL1XYZ <eor>\r\n");
 }
@@ -67,9 +73,10 @@ TEST_F(WsjtLog, AnExistingLogIsLoadedAndWrittenBackInItsEncoding) {
     writeFile(wsjtPath(), utf16le(QStringLiteral("<call:5>K1ABC <eor>\r\n<call:4>F5ZZ <comment:5>merci <eor>\r\n")));
     constructForm();
     form->LoadWsjtLogFile();
+    EXPECT_EQ(form->WsjtLogLines, (QStringList{"<call:5>K1ABC <eor>", "<call:4>F5ZZ <comment:5>merci <eor>"}));
     EXPECT_EQ(form->WsjtLogMemo->toPlainText(), "<call:5>K1ABC <eor>\n<call:4>F5ZZ <comment:5>merci <eor>");
 
-    form->WsjtLogMemo->appendPlainText(QStringLiteral("<call:5>JA1AA <eor>"));
+    form->WsjtLogLines << QStringLiteral("<call:5>JA1AA <eor>");
     form->SaveWsjtLogFile();
     EXPECT_EQ(readFile(wsjtPath()),
               utf16le(QStringLiteral("<call:5>K1ABC <eor>\r\n<call:4>F5ZZ <comment:5>merci <eor>\r\n"
@@ -94,21 +101,110 @@ TEST_F(WsjtLog, ALogThatCannotBeReadIsNeverWrittenOver) {
         form.reset();
         constructForm();
         clearLog();
-        form->WsjtLogMemo->setPlainText(QStringLiteral("before"));
         EXPECT_NO_THROW(form->LoadWsjtLogFile()) << "the start-up goes on";
-        EXPECT_EQ(form->WsjtLogMemo->toPlainText(), "before");
+        EXPECT_TRUE(form->WsjtLogLines.isEmpty());
 
-        form->WsjtLogMemo->appendPlainText(QStringLiteral("<call:5>K9NEW <eor>"));
-        EXPECT_NO_THROW(form->SaveWsjtLogFile());
+        form->WsjtLogLines << QStringLiteral("<call:5>K9NEW <eor>");
+        const std::optional<QString> failure = platform::failureOf([&] { form->SaveWsjtLogFile(); });
+        ASSERT_TRUE(failure) << "the caller must not take the line as saved";
+        EXPECT_TRUE(failure->startsWith(QStringLiteral("WSJT.log not saved: %1 could not be read (").arg(wsjtPath())))
+            << failure->toStdString();
+        EXPECT_TRUE(failure->endsWith(QStringLiteral(") and is left as it is"))) << failure->toStdString();
         if (directory)
             EXPECT_TRUE(QFileInfo(wsjtPath()).isDir());
         else
             EXPECT_EQ(readFile(wsjtPath()), bytes);
-        const QStringList log = logTexts();
-        ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
-        EXPECT_TRUE(log[0].startsWith(QStringLiteral("SYS |WSJT-x log not loaded: ") + wsjtPath())) << log[0].toStdString();
-        EXPECT_EQ(log[1], QStringLiteral("SYS |WSJT-x log not saved: %1 could not be loaded at start-up and is left as it is")
-                              .arg(wsjtPath()));
+    }
+}
+
+// A WSJT.log that cannot be read at start-up is never written over. Its trouble is said at
+// start, each contact's line it misses is counted, and the close reads it once more: when it
+// reads then, the lines join it; when not, the close says how many contacts it lacks.
+TEST_F(WsjtLog, AnUnreadableLogIsSaidAtStartAndItsMissedContactsAtTheClose) {
+    const QString earlier = QStringLiteral("<call:4>F5ZZ <name:4>Jean <eor>\r\n");
+    // UTF-16 cut off in its last character: an odd byte count.
+    const QByteArray damaged = utf16le(earlier) + "<";
+    const QByteArray records[] = {"<call:5>DL1AA <name:5>Berta <eor>", "<call:5>DL2BB <name:5>Carla <eor>",
+                                  "<call:5>DL3CC <name:4>Dora <eor>"};
+    const struct {
+        const char* name;
+        bool putRightBeforeTheClose;
+    } cases[] = {{"still unreadable at the close", false}, {"readable again at the close", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dataDir() + "/vexo.log");
+        writeFile(wsjtPath(), damaged);
+        Form1 = nullptr;
+        form.reset();
+        dialogs->messages.clear();
+        createForm();
+        ASSERT_EQ(dialogs->messages.size(), 1) << dialogs->messages.join('\n').toStdString();
+        const QString start = dialogs->messages[0];
+        EXPECT_EQ(start, QStringLiteral("The WSJT-X contact log %1 could not be read: the text is not valid UTF-16. It "
+                                        "is left as it is. Contacts from WSJT-X still go into the log book, but their "
+                                        "WSJT.log lines (the only copy of what the log book has no column for, such "
+                                        "as the name) are kept on screen only; the close tries the file once more.")
+                             .arg(wsjtPath()));
+        EXPECT_EQ(logTexts().filter(start).size(), 1) << "and in the traffic log";
+
+        for (const QByteArray& record : records) form->ipwMCast1DataIn(testsupport::loggedAdifDatagram(record));
+        EXPECT_EQ(readFile(wsjtPath()), damaged);
+        const QByteArray book = readFile(dataDir() + "/vexo.log");
+        for (const char* call : {",DL1AA\r\n", ",DL2BB\r\n", ",DL3CC\r\n"}) EXPECT_TRUE(book.contains(call)) << call;
+        EXPECT_EQ(dialogs->messages.filter("but WSJT.log could not be saved: WSJT.log not saved").size(), 3);
+
+        if (c.putRightBeforeTheClose) writeFile(wsjtPath(), damaged.chopped(1));
+        dialogs->messages.clear();
+        form->FormClose();
+        if (c.putRightBeforeTheClose) {
+            EXPECT_EQ(readFile(wsjtPath()), utf16le(earlier + records[0] + "\r\n" + records[1] + "\r\n" + records[2] +
+                                                    "\r\n"));
+            EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(readFile(wsjtPath()), damaged);
+            ASSERT_EQ(dialogs->messages.size(), 1) << dialogs->messages.join('\n').toStdString();
+            EXPECT_EQ(dialogs->messages[0],
+                      QStringLiteral("Closing without saving everything: what these files lack is lost with the "
+                                     "window.\nWSJT.log: 3 contacts only on screen. WSJT.log not saved: %1 could not "
+                                     "be read (the text is not valid UTF-16) and is left as it is")
+                          .arg(wsjtPath()));
+        }
+    }
+}
+
+// Whatever a record holds, it stays one line of WSJT.log with every character, and a line the
+// file already holds stays one line when the file is written whole.
+TEST_F(WsjtLog, EveryRecordStaysOneLineWithEveryCharacter) {
+    const struct {
+        const char* name;
+        QByteArray before;  // WSJT.log at the start
+        QByteArray record;  // the contact's record, as WSJT-X sends it (UTF-8)
+        QByteArray after;   // WSJT.log once the contact is saved
+    } cases[] = {
+        {"non-characters in a name", "<call:4>F5ZZ <eor>\r\n", "<call:5>K1ABC <name:3>A\xEF\xB7\x90" "B\xEF\xB7\x91" "C <eor>",
+         "<call:4>F5ZZ <eor>\r\n<call:5>K1ABC <name:3>A\xEF\xB7\x90" "B\xEF\xB7\x91" "C <eor>\r\n"},
+        // Without a line end at its close the file is written whole.
+        {"a paragraph separator in a line of the file", "<call:4>F5ZZ <name:3>A\xE2\x80\xA9" "B <eor>\r\n<call:4>G4XX <eor>",
+         "<call:5>K1ABC <eor>",
+         "<call:4>F5ZZ <name:3>A\xE2\x80\xA9" "B <eor>\r\n<call:4>G4XX <eor>\r\n<call:5>K1ABC <eor>\r\n"},
+        {"a Latin-1 file and a name Latin-1 cannot hold: UTF-8 from then on", "<call:4>F5ZZ <name:4>Ren\xE9 <eor>\r\n",
+         "<call:5>DL1AA <name:14>J\xC3\xBCrgen \xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9 <eor>",
+         "<call:4>F5ZZ <name:4>Ren\xC3\xA9 <eor>\r\n"
+         "<call:5>DL1AA <name:14>J\xC3\xBCrgen \xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9 <eor>\r\n"},
+        {"a Latin-1 file and a name it holds: Latin-1 still", "<call:4>F5ZZ <name:4>Ren\xE9 <eor>\r\n",
+         "<call:5>DL1AA <name:6>J\xC3\xBCrgen <eor>", "<call:4>F5ZZ <name:4>Ren\xE9 <eor>\r\n<call:5>DL1AA <name:6>J\xFCrgen <eor>\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(wsjtPath(), c.before);
+        Form1 = nullptr;
+        form.reset();
+        createForm();
+        form->ipwMCast1DataIn(testsupport::loggedAdifDatagram(c.record));
+        EXPECT_EQ(readFile(wsjtPath()), c.after);
+        // Another contact after it goes into the file as it now is.
+        form->ipwMCast1DataIn(testsupport::loggedAdifDatagram("<call:4>W1AW <eor>"));
+        EXPECT_EQ(readFile(wsjtPath()), c.after + "<call:4>W1AW <eor>\r\n");
     }
 }
 
@@ -288,7 +384,7 @@ TEST_F(WsjtListener, ALogNeverLoadedIsNeverWritten) {
     constructForm();
     platform::requestQuit();
     form->FormCreate();
-    form->SaveWsjtLogFile();
+    EXPECT_TRUE(platform::failureOf([&] { form->SaveWsjtLogFile(); }));
     QFile after(dataDir() + "/WSJT.log");
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), QByteArray("<call:4>K1AB <eor>\n<call:4>K2CD <eor>\n"));

@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""The radio under a stream of WSJT-X contacts: whole-process figures of a (Release) build.
+
+The program polls the simulated radio through a relay that counts the commands it puts on
+the wire, holds an EXT client's port (a pseudo-terminal the script writes to) and listens
+for WSJT-X on 127.0.0.1. A sender then logs contacts at a steady rate (--rate a second)
+and, while the stream goes on, the script measures:
+
+  1. the radio commands a second the program sends (before the stream, and during it);
+  2. the delay from an EXT client's "TX0;" to "TX0;" on the radio's wire (5 times);
+  3. the time from SIGTERM to the program's exit (the stream still running);
+  4. how many contacts were sent, and how many vexo.log and WSJT.log hold afterwards.
+
+Each figure with a small WSJT.log and with a WSJT.log of --big-records records (about 13 MB
+for 50,000). With --before DIR the build before a change is measured in the same run.
+
+Usage: bench/wsjtx_flood.py [--build DIR] [--before DIR] [--model ID] [--rate N]
+                            [--seconds N] [--big-records N]
+"""
+import argparse, os, pty, signal, socket, statistics, struct, subprocess, sys, tempfile, threading, time, tty
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from process_metrics import Relay, env_for, program_of, simulator_of  # noqa: E402
+
+GIVE_UP = 60.0  # seconds: a figure past this is reported as "more than"
+EXT_SAMPLES = 5
+
+
+def logged_adif(record):
+    """A Logged ADIF datagram as WSJT-X sends it: magic, schema 2, type 12, its id, the record."""
+    def text(b):
+        return struct.pack(">I", len(b)) + b
+    return struct.pack(">III", 0xADBCCBDA, 2, 12) + text(b"WSJT-X") + text(record)
+
+
+def record(n):
+    """A contact as WSJT-X logs it, about 260 bytes."""
+    call = b"K%06d" % n
+    fields = [(b"call", call), (b"gridsquare", b"FN42"), (b"mode", b"FT8"), (b"rst_sent", b"-10"),
+              (b"rst_rcvd", b"-12"), (b"qso_date", b"20261213"), (b"time_on", b"120000"),
+              (b"time_off", b"120100"), (b"band", b"20m"),
+              (b"freq", b"14.075123"), (b"station_callsign", b"W1AW"), (b"my_gridsquare", b"FN31pr"),
+              (b"tx_pwr", b"100"), (b"name", b"Anna Berta")]
+    return b" ".join(b"<%s:%d>%s" % (k, len(v), v) for k, v in fields) + b" <eor>"
+
+
+def write_big_wsjt_log(folder, records):
+    with open(os.path.join(folder, "WSJT.log"), "wb") as f:
+        for n in range(records):
+            f.write(record(n + 900000) + b"\r\n")
+
+
+def write_settings(config_home, radio, ext, udp):
+    d = os.path.join(config_home, "PordanSystems")
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, "VEXO.conf"), "w") as f:
+        f.write("[Radio_Serial]\nSerCommPort=%s\nSerCommBaudrate=10\n"
+                "[EXT_Serial]\nExtSerCommPort=%s\nExtSerCommBaudrate=10\n"
+                "[WsjtxUdp]\nEnableWsjtx=true\nLocalPort=%d\nRemoteIP=127.0.0.1\n" % (radio, ext, udp))
+
+
+class WatchingRelay(Relay):
+    """The radio relay, noting when "TX0;" first goes to the radio after arm()."""
+
+    def __init__(self, radio_path):
+        self.armed = None
+        self.seen_at = None
+        self.tail = b""
+        super().__init__(radio_path)
+
+    def arm(self):
+        self.tail = b""
+        self.seen_at = None
+        self.armed = time.monotonic()
+
+    def to_radio(self, data):
+        if self.armed is not None and self.seen_at is None:
+            self.tail = (self.tail + data)[-64:]
+            if b"TX0;" in self.tail:
+                self.seen_at = time.monotonic()
+
+
+class Stream:
+    """Sends contacts to the port at a steady rate from its own thread."""
+
+    def __init__(self, port, rate):
+        self.port, self.rate, self.sent = port, rate, 0
+        self.stop = False
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        start = time.monotonic()
+        while not self.stop:
+            due = start + self.sent / self.rate
+            now = time.monotonic()
+            if due > now:
+                time.sleep(due - now)
+            s.sendto(logged_adif(record(self.sent)), ("127.0.0.1", self.port))
+            self.sent += 1
+        s.close()
+
+    def close(self):
+        self.stop = True
+        self.thread.join(5)
+
+
+def free_udp_port():
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def commands_per_second(relay, seconds):
+    k0, t0 = relay.commands, time.monotonic()
+    time.sleep(seconds)
+    return (relay.commands - k0) / (time.monotonic() - t0)
+
+
+def count_contacts(folder):
+    def lines(name, starts):
+        try:
+            with open(os.path.join(folder, name), "rb") as f:
+                return sum(1 for line in f if line.startswith(starts))
+        except OSError:
+            return -1
+    # vexo.log: one "2,row,call" line per contact (column 2), the title row's excepted.
+    return lines("vexo.log", b"2,") - 1, lines("WSJT.log", b"<call:7>K0")
+
+
+def run(build, model, rate, seconds, big_records):
+    exe, sim = program_of(build), simulator_of(build)
+    r = {}
+    with tempfile.TemporaryDirectory() as home:
+        data = os.path.join(home, "data", "VEXO")
+        os.makedirs(data)
+        if big_records:
+            write_big_wsjt_log(data, big_records)
+        r["wsjt_mb"] = os.path.getsize(os.path.join(data, "WSJT.log")) / 1e6 if big_records else 0.0
+        link = os.path.join(home, "radio")
+        s = subprocess.Popen([sim, "--model", str(model), "--pty-link", link], stdout=subprocess.PIPE)
+        s.stdout.readline()
+        relay = WatchingRelay(link)
+        ext_master, ext_slave = pty.openpty()
+        tty.setraw(ext_slave)
+        udp = free_udp_port()
+        write_settings(os.path.join(home, "config"), relay.path, os.ttyname(ext_slave), udp)
+        p = subprocess.Popen([exe], env=env_for(home), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(6)  # power-on pauses, sweep, model set-up, WSJT.log loaded
+        r["idle"] = commands_per_second(relay, 3)
+        stream = Stream(udp, rate)
+        time.sleep(2)
+        r["streaming"] = commands_per_second(relay, seconds)
+        r["ext"] = []
+        for _ in range(EXT_SAMPLES):
+            relay.arm()
+            os.write(ext_master, b"TX0;")
+            while relay.seen_at is None and time.monotonic() - relay.armed < GIVE_UP:
+                time.sleep(0.001)
+            r["ext"].append(None if relay.seen_at is None else relay.seen_at - relay.armed)
+            if relay.seen_at is None:
+                break
+            time.sleep(0.3)
+        t0 = time.monotonic()
+        p.send_signal(signal.SIGTERM)
+        try:
+            p.wait(GIVE_UP)
+            r["exit"] = time.monotonic() - t0
+        except subprocess.TimeoutExpired:
+            r["exit"] = None
+            p.kill()
+            p.wait(10)
+        stream.close()
+        r["sent"] = stream.sent
+        r["book"], r["wsjt"] = count_contacts(data)
+        relay.close()
+        os.close(ext_master)
+        os.close(ext_slave)
+        s.send_signal(signal.SIGTERM)
+        s.wait(10)
+    return r
+
+
+def seconds_text(value):
+    return "more than %.0f s" % GIVE_UP if value is None else "%.1f ms" % (value * 1000)
+
+
+def report(name, r, rate):
+    print("  %s, WSJT.log %s:" % (name, "%.1f MB" % r["wsjt_mb"] if r["wsjt_mb"] else "new"))
+    print("    radio commands/s: %.1f before the stream, %.1f during %d contacts/s" % (r["idle"], r["streaming"], rate))
+    ext = r["ext"]
+    if None in ext:
+        ext_text = seconds_text(None)
+    else:
+        ext_text = "median %s, longest %s of %d" % (seconds_text(statistics.median(ext)), seconds_text(max(ext)), len(ext))
+    print("    EXT \"TX0;\" to the radio: %s; SIGTERM to exit: %s" % (ext_text, seconds_text(r["exit"])))
+    print("    contacts sent %d, in vexo.log %d, in WSJT.log %d" % (r["sent"], r["book"], r["wsjt"]))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default="build-rel")
+    ap.add_argument("--before", help="a second build, measured in the same run")
+    ap.add_argument("--model", type=int, default=670)
+    ap.add_argument("--rate", type=int, default=400, help="contacts a second")
+    ap.add_argument("--seconds", type=float, default=5, help="the poll measured over this long in the stream")
+    ap.add_argument("--big-records", type=int, default=50000, help="records of the big WSJT.log; 0: none")
+    a = ap.parse_args()
+    builds = ([("before", a.before)] if a.before else []) + [("this build", a.build)]
+    for big in [0] + ([a.big_records] if a.big_records else []):
+        for name, build in builds:
+            report(name, run(build, a.model, a.rate, a.seconds, big), a.rate)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
