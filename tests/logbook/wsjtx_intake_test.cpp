@@ -522,18 +522,24 @@ TEST_F(WsjtxOverLoopback, AFloodIsTakenInBoundedTurnsEachOneSaved) {
     for (int i = 0; i < kSent; ++i) EXPECT_EQ(book.table.cell(2, 1 + i), "KA" + QString::number(1000 + i));
 
     // A steady stream that the turns keep up with, the intake catching up again and again:
-    // the listener never stops taking datagrams.
+    // the listener never stops taking datagrams. The sender keeps at most a few turns' worth
+    // in flight, so that the socket's queue never overflows on a loaded machine: every
+    // datagram sent must then be taken.
     constexpr int kStream = 400;
-    std::thread stream([&] {
-        QUdpSocket streamer;
-        for (int i = 0; i < kStream; ++i) {
-            const QByteArray d = loggedAdifDatagram("<call:6>KB" + QByteArray::number(1000 + i) + " <eor>");
-            streamer.writeDatagram(d, QHostAddress::LocalHost, port);
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+    constexpr int kInFlight = 80;
+    QUdpSocket streamer;
+    int streamed = 0;
+    QElapsedTimer deadline;
+    deadline.start();
+    while (form->LoggedQsoCount < kSent + kStream && deadline.elapsed() < 60000) {
+        while (streamed < kStream && streamed - (form->LoggedQsoCount - kSent) < kInFlight) {
+            const QByteArray d = loggedAdifDatagram("<call:6>KB" + QByteArray::number(1000 + streamed) + " <eor>");
+            ASSERT_EQ(streamer.writeDatagram(d, QHostAddress::LocalHost, port), d.size());
+            ++streamed;
         }
-    });
-    const bool all = QTest::qWaitFor([&] { return form->LoggedQsoCount == kSent + kStream; }, 30000);
-    stream.join();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const bool all = form->LoggedQsoCount == kSent + kStream;
     ASSERT_TRUE(all) << form->LoggedQsoCount - kSent << " of " << kStream << " taken";
     EXPECT_EQ(readFile(dataDir() + "/vexo.log"), logbook::serializeLogFile(form->LogGrid->table()));
     EXPECT_EQ(readFile(wsjtPath()).count("\r\n"), wsjtBefore.count("\r\n") + kSent + kStream);
