@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QTest>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -86,6 +87,13 @@ TEST_F(SerialPorts, AFailedOpenSaysWhyTheSystemRefusedIt) {
     EXPECT_FALSE(form->ExtSerComm->isOpen());
     form->GpsSerPortCombo->setPortText(locked.slavePath());
     {
+        // Qt's serial port takes a lock file in /run/lock before it opens the device. One left
+        // on this pts number by a process of another test that was killed is taken up as stale
+        // only by a user who may remove it: opened once as ourselves first, the refusal below
+        // is the device's own.
+        QSerialPort once(locked.slavePath());
+        ASSERT_TRUE(once.open(QIODevice::ReadWrite)) << once.errorString().toStdString();
+        once.close();
         NoDeviceAccess noAccess(locked.slavePath());
         form->OpenGpsPort();
     }
