@@ -534,7 +534,10 @@ TEST(Process, UnderAStreamOfContactsThePollTheRelayAndAQuitGoOn) {
     const int sentBeforeTheQuit = flood.sent();
     program.signal(SIGTERM);
     EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
-    EXPECT_GT(flood.sent(), sentBeforeTheQuit) << "the stream went on to the end";
+    // The sender may be waiting for room in the queue when the program ends: its next datagram
+    // comes a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.sent() > sentBeforeTheQuit; }, 10000))
+        << "the stream went on to the end";
     flood.stop();
 
     const QList<QByteArray> inBook = logBookCalls(program.data("vexo.log"));

@@ -131,7 +131,9 @@ public:
             // Holding nothing of the test's: a gate's writing end kept here would never open.
             ::close_range(3, ~0U, 0);
             ::sched_setaffinity(0, sizeof one, &one);
-            for (;;) {}
+            // volatile: a loop without side effects may be taken as one that ends.
+            volatile unsigned long spin = 0;
+            for (;;) spin = spin + 1;
         }
         m_starved = m_busy > 0;
         const QDir threads(QStringLiteral("/proc/%1/task").arg(pid));
