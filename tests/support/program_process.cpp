@@ -231,7 +231,9 @@ bool GatedProgram::endedWith(int exitCode, int withinMs) {
 
 bool canRunAsUser(int id) {
     const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(becomeUser(id) ? 0 : 1);
+    // The program must be reachable for that user too: a build in a folder closed to others
+    // (a clone under a private temporary folder) is not.
+    if (pid == 0) ::_exit(becomeUser(id) && ::access(VEXO_PATH, X_OK) == 0 ? 0 : 1);
     int status = 0;
     while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;

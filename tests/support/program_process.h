@@ -128,8 +128,9 @@ private:
     QByteArray m_errorOutput;
 };
 
-// Whether a process of ours can take on the user and group id `id` (a test that must run
-// the program as an unprivileged user, where the tests run as root).
+// Whether a process of ours can take on the user and group id `id` and, as that user, start
+// the program (a test that must run the program as an unprivileged user, where the tests run
+// as root).
 bool canRunAsUser(int id);
 
 // Whether the process has its handler for `sig` in place (the program installs its quit
