@@ -348,6 +348,9 @@ public:
     void HandleAgReply(const QString& data);
     void HandlePcReply(const QString& data);
     void HandleRgReply(const QString& data);
+    // The radio's power setting as its last PC reply gave it ("050"); empty until the radio
+    // has reported one. The label's "000" before that is no power, and no contact may claim it.
+    QString reportedPowerText() const;
 
     // --- transmit, power and function states (radio/) ---
     void HandleTxReply(const QString& data);
@@ -1069,6 +1072,7 @@ private:
     int m_wsjtxListenPort = -1;
     QString m_wsjtxListenAddress;
     bool m_rxOverflowReported = false;
+    bool m_powerReported = false;  // a PC reply has set RF_PwrLabel
 
     // vexo.log as the last load or save left it, so that the next contact can be appended.
     struct LogFileState {

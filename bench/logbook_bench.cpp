@@ -50,7 +50,7 @@ struct LogBookWindow {
         form->FormCreate();
         VfoAFrequencyText = QStringLiteral("014074000");
         CurrentModeIndex = 2;
-        form->RF_PwrLabel->setText(QStringLiteral("100"));
+        form->HandlePcReply(QStringLiteral("100"));
     }
     ~LogBookWindow() {
         Form1 = nullptr;

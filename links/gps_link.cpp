@@ -122,7 +122,9 @@ void TForm1::ProcessGPRMC_Sentence(const QByteArray& sentence) {
         WriteTrafficLogLine(LogGps, LogInfo,
                             QStringLiteral("ProcessGPRMC_Sentence: ") + fullPrecision(latitude) + QStringLiteral(", ") +
                                 fullPrecision(longitude) + QStringLiteral("  |  ") + locator);
-        TMSFNCMaps1->setDefaultPosition({latitude, longitude});
+        // A lost fix has no position: the map's home stays at the last fix (or My Grid), not
+        // at 0 N 0 E where the next "Clear Plots" would put the station's marker.
+        if (rmc.kind == Kind::Position) TMSFNCMaps1->setDefaultPosition({latitude, longitude});
     }
 }
 

@@ -49,7 +49,7 @@ using ContactRow = std::array<QString, kContactColumnCount>;
 struct AutoLogEntry {
     QString vfoAFrequency;  // nine digits of hertz; empty before the radio has reported it
     int modeCode = 0;       // the radio's mode code 0..14
-    QString powerCaption;   // the RF power caption, three digits ("050")
+    QString powerCaption;   // the RF power caption, three digits ("050"); empty before the radio has reported it
     QString call, grid, sent, rcvd, comment, dxPark;
     QString myCall, myGrid;
 };

@@ -51,7 +51,7 @@ logbook::AutoLogEntry autoLogEntry(const TForm1& form) {
     logbook::AutoLogEntry entry;
     entry.vfoAFrequency = VfoAFrequencyText;
     entry.modeCode = CurrentModeIndex;
-    entry.powerCaption = form.RF_PwrLabel->text();
+    entry.powerCaption = form.reportedPowerText();
     entry.call = form.StationCallEdit->text();
     entry.grid = form.DxGridEdit->text();
     entry.sent = form.RstSentEdit->text();

@@ -97,8 +97,9 @@ void TForm1::AddAdifRecordToLog(const QString& record) {
     // the row held.
     for (int c = 0; c < logbook::kContactColumnCount; ++c)
         if (cells[size_t(c)].isNull()) cells[size_t(c)] = LogGrid->cell(c, NextLogRow);
-    // The radio's power setting, not WSJT-X's; a label that is no number leaves it empty.
-    const std::optional<int> power = parseInteger(RF_PwrLabel->text());
+    // The radio's power setting, not WSJT-X's; before the radio has reported one, or with a
+    // label that is no number, the cell stays empty.
+    const std::optional<int> power = parseInteger(reportedPowerText());
     cells[logbook::ColTxPwr] = power ? QString::number(*power) + QLatin1Char('W') : QString();
     appendContactRow(cells);
     addWsjtLogLine(record);

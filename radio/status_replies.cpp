@@ -71,4 +71,7 @@ void TForm1::HandlePcReply(const QString& data) {
     RfPowerSlider->setValue(value);
     RF_PwrLvlEdit->setText(QString::number(value));
     RF_PwrLabel->setText(text);
+    m_powerReported = true;
 }
+
+QString TForm1::reportedPowerText() const { return m_powerReported ? RF_PwrLabel->text() : QString(); }

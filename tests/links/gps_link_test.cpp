@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace std::chrono_literals;
 using testsupport::FormTest;
@@ -147,8 +148,8 @@ TEST_F(GpsLink, LocatorChangesAreLoggedOnceAndLosingTheFixKeepsTheStationsLocato
     EXPECT_EQ(form->MyGridEdit->text(), QStringLiteral("Unknown"));
     EXPECT_EQ(form->GridLabel->text(), QStringLiteral("Unknown"));
     EXPECT_EQ(form->LogbookGridEdit->text(), QStringLiteral("JN58sc"));
-    EXPECT_EQ(form->TMSFNCMaps1->defaultPosition().latitude, 0.0);
-    EXPECT_EQ(form->TMSFNCMaps1->defaultPosition().longitude, 0.0);
+    EXPECT_FLOAT_EQ(float(form->TMSFNCMaps1->defaultPosition().latitude), 48.117302f);
+    EXPECT_FLOAT_EQ(float(form->TMSFNCMaps1->defaultPosition().longitude), 11.516666f);
     EXPECT_EQ(logTexts().value(1), QStringLiteral("GPS |ProcessGPRMC_Sentence: 0, 0  |  Unknown"));
 
     clearLog();
@@ -159,6 +160,57 @@ TEST_F(GpsLink, LocatorChangesAreLoggedOnceAndLosingTheFixKeepsTheStationsLocato
     feed(kZero);
     EXPECT_EQ(form->MyGridEdit->text(), QStringLiteral("JJ00aa"));
     EXPECT_EQ(form->LogbookGridEdit->text(), QStringLiteral("JJ00aa"));
+}
+
+// A receiver at a cold start, indoors or losing the sky sends sentences without a position.
+// The map's home stays where the last fix put it, or at My Grid before any fix: never at
+// 0 N 0 E, where "Clear Plots" would put the station's marker (JJ00aa, off West Africa).
+TEST_F(GpsLink, ASentenceWithoutAPositionLeavesTheMapsHomeWhereItWas) {
+    const struct {
+        const char* name;
+        QByteArray sentence;
+    } sentences[] = {
+        {"RMC, fix lost, empty fields", kNoFix},
+        {"RMC of a cold start, NMEA 2.3", "$GPRMC,000012.00,V,,,,,,,,,,N\r"},
+        {"RMC, fix lost, the last position still sent", "$GPRMC,123519.00,V,4807.038,N,01131.000,E,,,230394,,,N\r"},
+        {"RMC, fix lost, zeros sent", "$GPRMC,123519.00,V,0000.000,N,00000.000,E,,,230394,,,N\r"},
+        {"RMC, status A but no coordinates", "$GPRMC,123519.00,A,,,,,,,230394,,,A\r"},
+        {"GGA, fix quality 0, empty fields", kUnlockedGga},
+        {"GGA, fix quality 0, zeros sent", "$GPGGA,123519.00,0000.000,N,00000.000,E,0,00,99.99,,,,,,\r"},
+        {"GGA, every field empty", "$GPGGA,,,,,,,,,,,,,,\r"},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> setHome;
+        float latitude, longitude;
+    } homes[] = {
+        {"the last fix", [&] { feed(kRmc); }, 48.117302f, 11.516666f},
+        {"My Grid, no fix yet",
+         [&] {
+             form->MyGridEdit->clear();
+             form->LogbookGridEdit->setText(QStringLiteral("FN31pr"));
+             form->CentreMapOnStation();
+         },
+         41.729168f, -72.708336f},
+    };
+    for (const auto& home : homes) {
+        for (const auto& s : sentences) {
+            SCOPED_TRACE(std::string(home.name) + ": " + s.name);
+            home.setHome();
+            ASSERT_FLOAT_EQ(float(form->TMSFNCMaps1->defaultPosition().latitude), home.latitude);
+            ASSERT_FLOAT_EQ(float(form->TMSFNCMaps1->defaultPosition().longitude), home.longitude);
+            const QString logBookGrid = form->LogbookGridEdit->text();
+            feed(s.sentence);
+            feed(s.sentence);
+            EXPECT_FLOAT_EQ(float(form->TMSFNCMaps1->defaultPosition().latitude), home.latitude);
+            EXPECT_FLOAT_EQ(float(form->TMSFNCMaps1->defaultPosition().longitude), home.longitude);
+            EXPECT_EQ(form->LogbookGridEdit->text(), logBookGrid);
+            form->ClrPlotsButtonClick();
+            ASSERT_EQ(form->TMSFNCMaps1->markers().size(), 1u);
+            EXPECT_FLOAT_EQ(float(form->TMSFNCMaps1->markers().front().position.latitude), home.latitude);
+            EXPECT_FLOAT_EQ(float(form->TMSFNCMaps1->markers().front().position.longitude), home.longitude);
+        }
+    }
 }
 
 TEST_F(GpsLink, APositionThatIsNoNumberOrOutOfRangeNeverReachesTheLogBook) {

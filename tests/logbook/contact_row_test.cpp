@@ -88,7 +88,7 @@ TEST(AutoLogRow, ModesBandsReportsPowerParkAndTheUtcDay) {
              e.powerCaption = QStringLiteral("005");
          },
          kMorning, {{ColSent, ""}, {ColRcvd, ""}, {ColDxGrid, ""}, {ColTxPwr, "5W"}}, {}},
-        {"leading zeros and blanks drop, no power reported yet",
+        {"leading zeros and blanks drop",
          [](AutoLogEntry& e) {
              e.sent = QStringLiteral("059");
              e.rcvd = QStringLiteral(" 57");
@@ -104,7 +104,7 @@ TEST(AutoLogRow, ModesBandsReportsPowerParkAndTheUtcDay) {
          kMorning, {{ColSent, ""}, {ColRcvd, ""}, {ColTxPwr, ""}}, {"5x", "5 9", "abc"}},
         {"the radio fields' invalid number is no report", [](AutoLogEntry& e) { e.sent = QStringLiteral("-10000"); },
          kMorning, {{ColSent, ""}}, {}},
-        {"no power caption at all", [](AutoLogEntry& e) { e.powerCaption.clear(); }, kMorning, {{ColTxPwr, ""}}, {}},
+        {"no power reported yet: no caption", [](AutoLogEntry& e) { e.powerCaption.clear(); }, kMorning, {{ColTxPwr, ""}}, {}},
         {"park to park, no comment",
          [](AutoLogEntry& e) {
              e.dxPark = QStringLiteral("US-0001");

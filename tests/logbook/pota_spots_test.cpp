@@ -461,7 +461,7 @@ protected:
         form->LogbookGridEdit->setText("FN31pr");
         VfoAFrequencyText = "007185500";
         CurrentModeIndex = 1;  // LSB
-        form->RF_PwrLabel->setText("100");
+        form->HandlePcReply("100");
     }
     void logActivator(const QString& call, const QString& park, const QString& comment = {}) {
         form->SpotPotaCheckbox->setChecked(true);

@@ -4,6 +4,7 @@
 #include "logbook/adif.h"
 #include "logbook/log_file.h"
 #include "logbook/log_grid.h"
+#include "platform/map_view.h"
 #include "radio/radio_state.h"
 #include "support/file_bytes.h"
 #include "support/adif_check.h"
@@ -52,6 +53,9 @@ protected:
     void radioOn(const char* hertz, int modeCode, const char* power) {
         VfoAFrequencyText = QString::fromLatin1(hertz);
         CurrentModeIndex = modeCode;
+        // The radio's power report; the label's text is then what the case has (pasted text,
+        // which no radio sends, included).
+        form->HandlePcReply(QStringLiteral("100"));
         form->RF_PwrLabel->setText(QString::fromLatin1(power));
     }
     QString logPath() const { return dataDir() + QStringLiteral("/vexo.log"); }
@@ -143,7 +147,7 @@ TEST_F(QsoEntry, ReportsPowerAndCommentRules) {
         {"empty reports", "", "", "050", 1, {"", "", "50W", "SSB", "LSB"}},
         {"three-digit report", "599", "579", "005", 3, {"599", "579", "5W", "CW", ""}},
         {"DATA USB has no logging mode", "59", "59", "100", 12, {"59", "59", "100W", "", ""}},
-        {"no power report yet", "59", "59", "000", 10, {"59", "59", "0W", "DATA FM", ""}},
+        {"DATA FM", "59", "59", "010", 10, {"59", "59", "10W", "DATA FM", ""}},
         {"pasted text is no number", "5x", "59", "abc", 2, {"", "59", "", "SSB", "USB"}},
     };
     int r = 1;
@@ -158,6 +162,67 @@ TEST_F(QsoEntry, ReportsPowerAndCommentRules) {
     EXPECT_EQ(logTexts().filter("Not a valid Integer"),
               QStringList({"SYS |Not a valid Integer: 5x", "SYS |Not a valid Integer: abc"}))
         << "each text that is no number is named once";
+}
+
+// Until the radio has reported its power (its port closed, or the radio not answering yet)
+// the label shows its "000", which is no power: a contact taken then, by hand or from WSJT-X,
+// has none, and its row goes through the grid, vexo.log, the next start, the map and the
+// export as any other, without TX_PWR.
+TEST_F(QsoEntry, AContactTakenBeforeTheRadioReportsAPowerHasNone) {
+    Form1 = nullptr;
+    form.reset();
+    createForm();  // a new run, the radio port closed
+    ASSERT_EQ(form->RF_PwrLabel->text(), "000");
+    form->LogBookMyCallEdit->setText(QStringLiteral("W1AW"));
+    form->LogbookGridEdit->setText(QStringLiteral("FN31pr"));
+    form->OperatorEdit->setText(QStringLiteral("W1AW"));
+    auto wsjtxContact = [&](const QByteArray& call) {
+        form->ipwMCast1DataIn(testsupport::loggedAdifDatagram(
+            "<call:5>" + call + " <gridsquare:4>EM10 <mode:3>FT8 <qso_date:8>20260307 <time_on:6>090000 "
+            "<band:3>20m <freq:9>14.075123 <my_gridsquare:6>FN31pr <tx_pwr:3>100 <eor>"));
+    };
+    clearLog();
+    logContact("K1ABC", "FN42");
+    wsjtxContact("K2DEF");
+    form->HandlePcReply(QStringLiteral("050"));
+    logContact("K3GHI", "FN20");
+    wsjtxContact("K4JKL");
+
+    ASSERT_EQ(form->LoggedQsoCount, 4);
+    const QStringList powers = {"", "", "50W", "50W"};
+    QList<QStringList> rows;
+    for (int r = 1; r <= 4; ++r) {
+        rows << row(r);
+        EXPECT_EQ(rows.last()[12], powers[r - 1]) << rows.last()[2].toStdString();
+    }
+    EXPECT_EQ(form->TMSFNCMaps1->polylines().size(), 4u) << "each contact is on the map";
+    EXPECT_EQ(logTexts().filter("Not a valid Integer"), QStringList());
+
+    Form1 = nullptr;
+    form.reset();
+    createForm();  // the next start reads vexo.log
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(row(r), rows[r - 1]);
+    EXPECT_EQ(form->LoggedQsoCount, 4);
+
+    form->OperatorEdit->setText(QStringLiteral("W1AW"));
+    const QString exportDir = workDir() + QStringLiteral("/exports");
+    ASSERT_TRUE(QDir().mkpath(exportDir));
+    clearLog();
+    dialogs->nextSavePath = exportDir + QStringLiteral("/early.adi");
+    form->ExportAdifButtonClick();
+    const QByteArray adif = readFile(exportDir + QStringLiteral("/early.adi"));
+    EXPECT_EQ(adifcheck::CheckAdif(adif), QStringList());
+    QList<QByteArray> records;
+    for (const QByteArray& line : adif.split('\n'))
+        if (line.contains("<EOR>")) records << line;
+    ASSERT_EQ(records.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rows[i][2].toStdString());
+        EXPECT_TRUE(records[i].contains("<CALL:5>" + rows[i][2].toLatin1() + " "));
+        EXPECT_EQ(records[i].contains("<TX_PWR:"), !powers[i].isEmpty());
+    }
+    EXPECT_TRUE(records[3].contains("<TX_PWR:2>50 "));
+    EXPECT_EQ(logTexts(), QStringList()) << "nothing was left out";
 }
 
 TEST_F(QsoEntry, KeepCommentAndAnEmptyLocator) {

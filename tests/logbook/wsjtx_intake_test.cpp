@@ -158,21 +158,21 @@ TEST_F(WsjtxIntake, LoggedContactsBecomeLogBookRows) {
     struct Case {
         const char* name;
         QByteArray datagram;
-        const char* power;      // RF_PwrLabel's text
+        const char* power;      // RF_PwrLabel's text after a power report; null: none reported yet
         QStringList cells;      // the new row; empty: no row is added
         bool plotted;
     };
     const QStringList wellFormed = {"20261212", "171500", "K1ABC", "FN42", "FT8", "", "20m", "14.075123", "-10",
-                                    "-12", "W1AW", "FN31pr", "0W", "hello", "", "20261212", "171600"};
+                                    "-12", "W1AW", "FN31pr", "", "hello", "", "20261212", "171600"};
     QStringList fifty = wellFormed;
     fifty[12] = "50W";
     QStringList noPower = wellFormed;
     noPower[3] = "FN4X";
     noPower[12] = "";
     const Case cases[] = {
-        {"11 bytes", loggedAdifDatagram(WellFormed).left(11), "000", {}, false},
-        {"12 bytes: the header alone", loggedAdifDatagram(WellFormed).left(12), "000", {}, false},
-        {"well formed, before the radio reports its power", loggedAdifDatagram(WellFormed), "000", wellFormed, true},
+        {"11 bytes", loggedAdifDatagram(WellFormed).left(11), nullptr, {}, false},
+        {"12 bytes: the header alone", loggedAdifDatagram(WellFormed).left(12), nullptr, {}, false},
+        {"well formed, before the radio reports its power", loggedAdifDatagram(WellFormed), nullptr, wellFormed, true},
         {"the 32-bit type reads 65548", loggedAdifDatagram(WellFormed, 0x1000C), "050", fifty, true},
         {"a heartbeat", DatagramBuilder(0).u32(3).text("2.6").text("x").bytes(), "000", {}, false},
         {"a logged QSO message (type 5)", loggedAdifDatagram(WellFormed, 5), "000", {}, false},
@@ -207,7 +207,11 @@ TEST_F(WsjtxIntake, LoggedContactsBecomeLogBookRows) {
     int count = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->RF_PwrLabel->setText(QString::fromLatin1(c.power));
+        if (c.power) {
+            // Once the radio has reported a power, the label's text is what is read.
+            form->HandlePcReply(QStringLiteral("100"));
+            form->RF_PwrLabel->setText(QString::fromLatin1(c.power));
+        }
         const int next = form->NextLogRow, rows = form->LogGrid->rowCount();
         const size_t plots = map()->polylines().size();
         const QByteArray wsjtBefore = readFile(wsjtPath());
