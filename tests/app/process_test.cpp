@@ -377,17 +377,19 @@ TEST(Process, AnUnreadableWsjtLogIsSaidAtStartAndItsContactsCountedAtTheClose) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Program program;
+        testsupport::BeforeTheGate setup;
+        // Root reads any file: the program runs as nobody then, and the file stays root's.
+        if (c.unreadable && ::geteuid() == 0) {
+            // The last case: the one before it has run.
+            if (!testsupport::canRunAsUser(65534)) GTEST_SKIP() << "run as root, and user 65534 cannot be taken on";
+            setup.user = 65534;
+            ASSERT_TRUE(program.placeWithinReachOf(setup.user));
+        }
         const quint16 port = freeUdpPort();
         program.store({{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
         program.writeData("WSJT.log", c.bytes);
-        testsupport::BeforeTheGate setup;
         if (c.unreadable) {
-            if (::geteuid() == 0) {
-                // Root reads any file: the program runs as nobody, the file stays root's.
-                // The last case: the one before it has run.
-                if (!testsupport::canRunAsUser(65534))
-                    GTEST_SKIP() << "run as root, and user 65534 cannot be taken on or cannot start the program here";
-                setup.user = 65534;
+            if (setup.user >= 0) {
                 giveProfileTo(program, setup.user);
                 ASSERT_EQ(::chown(QFile::encodeName(program.dataPath("WSJT.log")).constData(), 0, 0), 0);
                 ASSERT_TRUE(QFile::setPermissions(program.dataPath("WSJT.log"), QFile::ReadOwner | QFile::WriteOwner));

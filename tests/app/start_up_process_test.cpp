@@ -293,6 +293,7 @@ TEST_F(ProcessStartUp, InADataFolderWhereNothingCanBeMadeASecondCopyIsStillKeptO
     if (::geteuid() == 0) {
         if (!testsupport::canRunAsUser(65534)) GTEST_SKIP() << "run as root, and user 65534 cannot be taken on";
         setup.user = 65534;
+        ASSERT_TRUE(program.placeWithinReachOf(setup.user));
     }
     program.openToOtherUsers();
     ASSERT_TRUE(QFile::setPermissions(program.dataPath(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
