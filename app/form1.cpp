@@ -192,7 +192,8 @@ void TForm1::loadApiKeyTable() {
     // the free services, so the start-up goes on with the names alone.
     auto holdsSomething = [](const QString& path) {
         const QFileInfo info(path);
-        return info.exists() && info.size() > 0;
+        // A FIFO or a device has no size, but it is not the empty file of a first run.
+        return info.exists() && (!info.isFile() || info.size() > 0);
     };
     auto reportUnreadable = [this](const QString& path, const std::exception& e) {
         WriteTrafficLogLine(LogSys, LogWarning,

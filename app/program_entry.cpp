@@ -76,7 +76,7 @@ int runProgram(int argc, char** argv) {
     // What writes cut short by a crash left behind; only while the profile is ours, as
     // another copy may be writing there.
     if (lockState == platform::ProfileLock::State::Held)
-        for (const QString& f : {folder, QFileInfo(platform::openSettings()->fileName()).absolutePath()})
+        for (const QString& f : {folder, QFileInfo(platform::settingsFilePath()).absolutePath()})
             platform::removeLeftOverTemporaryFiles(f);
     try {
         // The windows live until the program ends; they are created in this order and

@@ -58,8 +58,8 @@ void applyStyleNamed(const QString& name) {
 }  // namespace
 
 void TForm1::LoadSettings() {
+    if (setAsideUnreadableSettings(platform::settingsFilePath())) return;
     auto settings = platform::openSettings();
-    if (setAsideUnreadableSettings(settings->fileName())) return;
     QSettings& s = *settings;
     const QStringList groups = s.childGroups();
     if (groups.isEmpty()) {
@@ -206,10 +206,18 @@ bool TForm1::setAsideUnreadableSettings(const QString& path) {
     Q_UNUSED(path);
     return false;  // the registry has no file to be saved in another encoding
 #else
-    QFile file(path);
-    // None yet (a first run), or one that cannot be opened: QSettings reads nothing either.
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
+    const platform::SettingsFileBytes read = platform::readSettingsFile(path);
+    if (!read.ok()) {
+        // Another user's (after a run as root), a folder, a FIFO: nothing of it is read, and
+        // nothing replaces it at the close. Unsaid, the run would look like a first one
+        // with its listener off and its ports closed.
+        reportSaveFailure(QStringLiteral("The settings file %1 cannot be read: %2. It is left as it is. This run starts "
+                                         "with the default settings, and they are not saved at the close.")
+                              .arg(path, read.error));
+        return true;
+    }
+    if (!read.exists) return false;  // a first run
+    const QByteArray& bytes = read.bytes;
     const QString reason = platform::unreadableSettingsReason(bytes);
     if (reason.isEmpty()) return false;
     // Saved in UTF-16 by an editor, or damaged: read, it gives junk, and the close would

@@ -2,6 +2,7 @@
 
 #include "platform/grid_csv.h"
 #include "platform/peer_text.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -329,8 +330,9 @@ TextFileEncoding encodingToHold(TextFileEncoding encoding, QStringView text) {
 }
 
 QByteArray readWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw LogFileError(file.errorString().toLocal8Bit().toStdString());
+    QFile file;
+    if (const platform::FileOpening opened = platform::openRegularFile(file, path); !opened.ok())
+        throw LogFileError(opened.error.toLocal8Bit().toStdString());
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) throw LogFileError(file.errorString().toLocal8Bit().toStdString());
     return bytes;

@@ -1,5 +1,7 @@
 #include "platform/settings_file.h"
 
+#include "platform/regular_file.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -20,13 +22,44 @@ std::unique_ptr<QSettings> openSettings() {
 #ifdef Q_OS_WIN
     return std::make_unique<QSettings>(QStringLiteral("PordanSystems"), QStringLiteral("VEXO"));
 #else
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         QStringLiteral("/PordanSystems/VEXO.conf");
+    const QString path = settingsFilePath();
+    // QSettings opens its file with a plain open(), which a FIFO holds until a writer comes;
+    // so whatever is there is looked at first. Without a name it reads nothing.
+    QFile file;
+    if (const FileOpening opened = openRegularFile(file, path); !opened.ok() && !opened.missing)
+        return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 #endif
 }
 
-SettingsWriter::SettingsWriter() : m_stored(openSettings()) {}
+QString settingsFilePath() {
+#ifdef Q_OS_WIN
+    return QSettings(QStringLiteral("PordanSystems"), QStringLiteral("VEXO")).fileName();
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/PordanSystems/VEXO.conf");
+#endif
+}
+
+SettingsFileBytes readSettingsFile(const QString& path) {
+    SettingsFileBytes read;
+    QFile file;
+    const FileOpening opened = openRegularFile(file, path);
+    read.exists = !opened.missing;
+    if (opened.missing) return read;
+    if (!opened.ok()) {
+        read.error = opened.error;
+        return read;
+    }
+    read.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        read.error = file.errorString();
+        read.bytes.clear();
+    }
+    return read;
+}
+
+SettingsWriter::SettingsWriter() : m_path(settingsFilePath()), m_stored(openSettings()) {}
 
 SettingsWriter::~SettingsWriter() = default;
 
@@ -47,7 +80,7 @@ void SettingsWriter::setValue(const QString& key, const QVariant& value) {
 #endif
 }
 
-QString SettingsWriter::fileName() const { return m_stored->fileName(); }
+QString SettingsWriter::fileName() const { return m_path; }
 
 #ifndef Q_OS_WIN
 namespace {
@@ -69,8 +102,11 @@ DiskWrite SettingsWriter::save() {
     return {};
 #else
     QMap<QString, QVariant> values;
-    QFile current(fileName());
-    const QByteArray currentBytes = current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
+    const SettingsFileBytes current = readSettingsFile(fileName());
+    // Replaced, its values would be gone for good: whatever it is, it is left as it is.
+    if (!current.ok())
+        return {QStringLiteral("the file there cannot be read (%1), so it is left as it is").arg(current.error)};
+    const QByteArray& currentBytes = current.bytes;
     const QString unreadable = unreadableSettingsReason(currentBytes);
     if (unreadable.isEmpty()) {
         for (const QString& key : m_stored->allKeys()) values.insert(key, m_stored->value(key));
@@ -352,6 +388,13 @@ QString unreadableSettingsReason(const QByteArray& bytes) {
         } else {
             const qsizetype equals = line.indexOf('=');
             problem = nameProblem((equals < 0 ? line : line.first(equals)).trimmed());
+            // QSettings reads a value's other bytes as UTF-8 and drops what is not: a name
+            // typed in Latin-1 would lose its accented letters at the next save.
+            if (problem.isEmpty() && equals >= 0) {
+                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                [[maybe_unused]] const QString value = utf8(line.sliced(equals + 1));
+                if (utf8.hasError()) return QStringLiteral("the value on line %1 is not UTF-8").arg(lineNumber);
+            }
         }
         if (!problem.isEmpty())
             return QStringLiteral("the %1 name on line %2 %3").arg(QLatin1String(what)).arg(lineNumber).arg(problem);

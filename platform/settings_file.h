@@ -17,8 +17,23 @@ namespace platform {
 // (QSettings' native place), one group per subkey. The path is worked out at each call so
 // that a test's XDG_CONFIG_HOME takes effect. For reading: QSettings writes its file through
 // QSaveFile, which on a full disk can replace it with an empty one, so changes go through
-// SettingsWriter.
+// SettingsWriter. A settings file that is there but is no regular file (a FIFO, a link to a
+// device) is never opened: the settings then read as none.
 std::unique_ptr<QSettings> openSettings();
+
+// Where openSettings() reads: the settings file's path (on Windows, the registry key's).
+QString settingsFilePath();
+
+struct SettingsFileBytes {
+    QByteArray bytes;
+    QString error;  // why the file that is there cannot be read; empty when read or absent
+    bool exists = false;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The bytes of the settings file at `path` as they are on the disk. A file that is no
+// regular file is refused at once (see openRegularFile()).
+SettingsFileBytes readSettingsFile(const QString& path);
 
 // Changes to the settings store, written in one step by save(). Every stored value that is
 // not set again is written back as stored. The file is owner-only: it holds the QRZ log-in.
@@ -39,6 +54,7 @@ public:
     QString failureText(const DiskWrite& written) const;
 
 private:
+    QString m_path;
     std::unique_ptr<QSettings> m_stored;  // read, never written
     QStringList m_groups;
     QList<std::pair<QString, QVariant>> m_changes;
@@ -50,9 +66,10 @@ private:
 QByteArray settingsIniText(const QList<std::pair<QString, QVariant>>& values);
 
 // Why the bytes of a settings file cannot be what this program wrote, or empty when they can:
-// a byte-order mark other than UTF-8's (an editor saved it as UTF-16, say), a NUL byte, or a
+// a byte-order mark other than UTF-8's (an editor saved it as UTF-16, say), a NUL byte, a
 // group or key name that is not UTF-8 or holds a control character, written as it is or
-// escaped ("%01"). Such a file would be read as junk, values and all.
+// escaped ("%01"), or a value that is not UTF-8 (typed in an editor set to Latin-1). Such a
+// file would be read as junk, or its values without the characters that are not UTF-8.
 QString unreadableSettingsReason(const QByteArray& bytes);
 
 struct KeptSettingsCopy {

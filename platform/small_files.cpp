@@ -1,14 +1,16 @@
 #include "platform/small_files.h"
 
+#include "platform/regular_file.h"
+
 #include <QFile>
 
 namespace platform {
 
 SmallFile readSmallFile(const QString& path) {
     SmallFile result;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString());
+    QFile f;
+    if (const FileOpening opened = openRegularFile(f, path); !opened.ok()) {
+        result.error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, opened.error);
         return result;
     }
     // One byte past the limit tells a file that is too large from one that just fits.

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -317,31 +318,41 @@ TEST(Process, ACloseOnAFullDiskLeavesTheSettingsAndTheKeysAsTheyWereAndSaysSo) {
     EXPECT_EQ(program.data("API_Key"), keys);
 }
 
-// A settings file saved in UTF-16 (as a Windows editor saves it) is not lost: after a start,
-// which says so, and a close, its bytes are in the settings folder as they were.
-TEST(Process, ASettingsFileInUtf16IsKeptThroughAStartAndAClose) {
-    Program program;
+// A settings file saved in UTF-16 (as a Windows editor saves it), or with a value typed in
+// an editor set to Latin-1, is not lost: after a start, which says so, and a close, its bytes
+// are in the settings folder as they were.
+TEST(Process, ASettingsFileThatCannotBeReadAsWrittenIsKeptThroughAStartAndAClose) {
     const QString text = "[User_Info]\r\nMyCall=W1AW\r\n[WsjtxUdp]\r\nEnableWsjtx=true\r\n";
-    const QByteArray utf16 =
-        QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(program.settingsPath()).path()));
-    testsupport::writeFile(program.settingsPath(), utf16);
-    ASSERT_TRUE(program.start());
-    const QByteArray said = "The settings file " + QFile::encodeName(program.settingsPath()) +
-                            " cannot be read as this program writes it: it begins with the byte-order mark of UTF-16 "
-                            "(little-endian). It is kept unchanged as " +
-                            QFile::encodeName(program.settingsPath()) + ".unreadable-";
-    ASSERT_TRUE(program.waitForErrorOutput(said)) << program.errorOutput().constData();
-    program.signal(SIGTERM);  // the box closes as after OK, and the program closes
-    ASSERT_TRUE(program.endedNormally()) << program.errors().constData();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QByteArray reason;
+    } cases[] = {
+        {"UTF-16", QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2),
+         "it begins with the byte-order mark of UTF-16 (little-endian)"},
+        {"a Latin-1 value", "[User_Info]\r\nMyCall=EA4XYZ\r\nOperator=Jos\xE9\r\n", "the value on line 3 is not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(program.settingsPath()).path()));
+        testsupport::writeFile(program.settingsPath(), c.bytes);
+        ASSERT_TRUE(program.start());
+        const QByteArray said = "The settings file " + QFile::encodeName(program.settingsPath()) +
+                                " cannot be read as this program writes it: " + c.reason + ". It is kept unchanged as " +
+                                QFile::encodeName(program.settingsPath()) + ".unreadable-";
+        ASSERT_TRUE(program.waitForErrorOutput(said)) << program.errorOutput().constData();
+        program.signal(SIGTERM);  // the box closes as after OK, and the program closes
+        ASSERT_TRUE(program.endedNormally()) << program.errors().constData();
 
-    const QFileInfoList kept = QDir(QFileInfo(program.settingsPath()).path())
-                                   .entryInfoList({"VEXO.conf.unreadable-*"}, QDir::Files | QDir::Hidden);
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(testsupport::readFile(kept[0].filePath()), utf16);
-    EXPECT_TRUE(program.errorOutput().contains(QFile::encodeName(kept[0].filePath()) + ". This run starts with"))
-        << program.errorOutput().constData();
-    EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the close wrote a settings file of its own";
+        const QFileInfoList kept = QDir(QFileInfo(program.settingsPath()).path())
+                                       .entryInfoList({"VEXO.conf.unreadable-*"}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(testsupport::readFile(kept[0].filePath()), c.bytes);
+        EXPECT_TRUE(program.errorOutput().contains(QFile::encodeName(kept[0].filePath()) + ". This run starts with"))
+            << program.errorOutput().constData();
+        EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the close wrote a settings file of its own";
+    }
 }
 
 namespace {
@@ -377,17 +388,19 @@ TEST(Process, AnUnreadableWsjtLogIsSaidAtStartAndItsContactsCountedAtTheClose) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Program program;
+        testsupport::BeforeTheGate setup;
+        // Root reads any file: the program runs as nobody then, and the file stays root's.
+        if (c.unreadable && ::geteuid() == 0) {
+            // The last case: the one before it has run.
+            if (!testsupport::canRunAsUser(65534)) GTEST_SKIP() << "run as root, and user 65534 cannot be taken on";
+            setup.user = 65534;
+            ASSERT_TRUE(program.placeWithinReachOf(setup.user));
+        }
         const quint16 port = freeUdpPort();
         program.store({{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
         program.writeData("WSJT.log", c.bytes);
-        testsupport::BeforeTheGate setup;
         if (c.unreadable) {
-            if (::geteuid() == 0) {
-                // Root reads any file: the program runs as nobody, the file stays root's.
-                // The last case: the one before it has run.
-                if (!testsupport::canRunAsUser(65534))
-                    GTEST_SKIP() << "run as root, and user 65534 cannot be taken on or cannot start the program here";
-                setup.user = 65534;
+            if (setup.user >= 0) {
                 giveProfileTo(program, setup.user);
                 ASSERT_EQ(::chown(QFile::encodeName(program.dataPath("WSJT.log")).constData(), 0, 0), 0);
                 ASSERT_TRUE(QFile::setPermissions(program.dataPath("WSJT.log"), QFile::ReadOwner | QFile::WriteOwner));
@@ -423,6 +436,68 @@ TEST(Process, AnUnreadableWsjtLogIsSaidAtStartAndItsContactsCountedAtTheClose) {
         EXPECT_EQ(program.data("WSJT.log"), c.bytes);
         const QByteArray book = program.data("vexo.log");
         for (const char* call : {",DL1AA\r\n", ",DL2BB\r\n", ",DL3CC\r\n"}) EXPECT_TRUE(book.contains(call)) << call;
+    }
+}
+
+// A settings file that cannot be opened (another user's, as after a run as root; a folder
+// at its name) is said at the start, not only by the close's failed save; the run has the
+// defaults and the file is left as it is.
+TEST(Process, ASettingsFileThatCannotBeOpenedIsSaidAtStartAndLeftAsItIs) {
+    const QByteArray stored = "[User_Info]\nMyCall=W1AW\n[WsjtxUdp]\nEnableWsjtx=true\n";
+    const struct {
+        const char* name;
+        bool folder;  // a folder at its name, otherwise a file the program may not read
+        QByteArray reason;
+    } cases[] = {
+        {"a folder at its name", true, std::strerror(EISDIR)},
+        {"a file the program may not read", false, std::strerror(EACCES)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        testsupport::BeforeTheGate setup;
+        // Root reads any file: the program runs as nobody then, and the file stays root's.
+        if (!c.folder && ::geteuid() == 0) {
+            // The last case: the one before it has run.
+            if (!testsupport::canRunAsUser(65534)) GTEST_SKIP() << "run as root, and user 65534 cannot be taken on";
+            setup.user = 65534;
+            ASSERT_TRUE(program.placeWithinReachOf(setup.user));
+            giveProfileTo(program, setup.user);
+        }
+        const QString path = program.settingsPath();
+        const QByteArray name = QFile::encodeName(path);
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            testsupport::writeFile(path, stored);
+            ASSERT_TRUE(QFile::setPermissions(path, setup.user >= 0 ? QFile::ReadOwner | QFile::WriteOwner : QFile::Permissions()));
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(name.constData(), &before), 0);
+        testsupport::StartingGate gate;
+        testsupport::GatedProgram copy(program, gate, setup);
+        ASSERT_TRUE(copy.forked());
+        gate.open();
+        const QByteArray said = "The settings file " + name + " cannot be read: " + c.reason +
+                                ". It is left as it is. This run starts with the default settings, and they are not "
+                                "saved at the close.\n";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return copy.errors().contains(said) || !copy.running(); }, 20000))
+            << copy.errors().constData();
+        ASSERT_TRUE(copy.errors().contains(said)) << copy.errors().constData();
+        copy.signal(SIGTERM);  // the box closes as after OK, and the program closes
+        ASSERT_TRUE(copy.endedWith(0)) << copy.errors().constData();
+        EXPECT_FALSE(copy.errors().contains("Settings could not be written")) << copy.errors().constData();
+        struct stat after {};
+        ASSERT_EQ(::lstat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"VEXO.conf"});
+        if (!c.folder) {
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+            EXPECT_EQ(testsupport::readFile(path), stored);
+        }
     }
 }
 

@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QAbstractButton>
 #include <QDir>
+#include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 #include "platform/exception_guard.h"
 
@@ -738,4 +740,67 @@ TEST_F(SettingsStore, AnUnreadableSettingsFileIsKeptAsACopyAndSaid) {
     createForm();
     EXPECT_EQ(dialogs->messages, QStringList{});
     EXPECT_EQ(form->LogBookMyCallEdit->text(), "W2XYZ");
+}
+
+// A file set aside for a name it cannot hold lends none of its values to the run, not even
+// those that read well: the box says the run has the defaults, and the close writes them.
+TEST_F(SettingsStore, AFileSetAsideLendsNoneOfItsValuesToTheRun) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath()).path()));
+    testsupport::writeFile(settingsPath(), "[User_Info]\nMyCall=W1AW\n[Radio\x1b_Serial]\nSerCommBaudrate=3\n");
+    createForm();
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages[0].contains("the group name on line 3 holds a control character"));
+    EXPECT_EQ(form->LogBookMyCallEdit->text(), "");
+}
+
+// A settings file that is there but cannot be read (another user's after a run as root, a
+// folder, a FIFO) is said at start, as an unreadable log book is; the run has the defaults,
+// and the close leaves the file as it is.
+TEST_F(SettingsStore, ASettingsFileThatCannotBeReadIsSaidAndLeftAsItIs) {
+    const QString folder = QFileInfo(settingsPath()).path();
+    const QByteArray stored = "[User_Info]\nMyCall=W1AW\n";
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        QString reason;
+    } cases[] = {
+        {"no rights to read it",
+         [&] {
+             testsupport::writeFile(settingsPath(), stored);
+             return QFile::setPermissions(settingsPath(), QFile::WriteOwner);
+         },
+         qt_error_string(EACCES)},
+        {"a folder at its name", [&] { return QDir().mkpath(settingsPath()); }, qt_error_string(EISDIR)},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(settingsPath()).constData(), 0600) == 0; },
+         "Not a regular file (a FIFO)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Root reads any file: the process test runs that case as another user.
+        if (::geteuid() == 0 && c.reason == qt_error_string(EACCES)) continue;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(c.make());
+        const QFileInfo before(settingsPath());
+        createForm();
+        const QString said = "The settings file " + settingsPath() + " cannot be read: " + c.reason +
+                             ". It is left as it is. This run starts with the default settings, and they are not "
+                             "saved at the close.";
+        EXPECT_EQ(dialogs->messages, QStringList{said});
+        EXPECT_TRUE(logTexts().contains("SYS |" + said));
+        EXPECT_EQ(form->LogBookMyCallEdit->text(), "");
+        form->LogBookMyCallEdit->setText("K1ABC");
+        closeAndForget();
+        const QFileInfo after(settingsPath());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.permissions(), before.permissions());
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"VEXO.conf"});
+        if (before.isFile()) {
+            QFile::setPermissions(settingsPath(), QFile::ReadOwner | QFile::WriteOwner);
+            EXPECT_EQ(testsupport::readFile(settingsPath()), stored);
+        }
+        dialogs->messages.clear();
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
 }

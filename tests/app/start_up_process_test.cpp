@@ -24,6 +24,7 @@
 #include <memory>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -293,6 +294,7 @@ TEST_F(ProcessStartUp, InADataFolderWhereNothingCanBeMadeASecondCopyIsStillKeptO
     if (::geteuid() == 0) {
         if (!testsupport::canRunAsUser(65534)) GTEST_SKIP() << "run as root, and user 65534 cannot be taken on";
         setup.user = 65534;
+        ASSERT_TRUE(program.placeWithinReachOf(setup.user));
     }
     program.openToOtherUsers();
     ASSERT_TRUE(QFile::setPermissions(program.dataPath(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
@@ -502,4 +504,59 @@ TEST_F(ProcessStartUp, LeftOversOfWritesCutShortAreRemovedAtTheNextStart) {
     ASSERT_TRUE(program.endedNormally()) << program.errorOutput().constData();
     for (const QString& path : leftOvers) EXPECT_FALSE(QFileInfo::exists(path)) << path;
     for (const QString& path : usersOwn) EXPECT_EQ(readFile(path), "left") << path;
+}
+
+namespace {
+
+// The process's peak resident memory in MB (VmHWM), or -1 when it cannot be read.
+qint64 peakResidentMb(qint64 pid) {
+    for (const QByteArray& line : readFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
+}
+
+}  // namespace
+
+// A FIFO at a file name the program reads would hold its start in open() until some writer
+// came, and a link to /dev/zero would be read until the memory ran out: each is refused at
+// once and said, and is still there as it was after the close.
+TEST_F(ProcessStartUp, AFifoOrADeviceAtAFileNameNeverHoldsTheStart) {
+    const QByteArray fifo = "Not a regular file (a FIFO)";
+    const QByteArray zero = "Not a regular file (a character device, /dev/zero)";
+    const struct {
+        const char* name;
+        bool settings;     // at VEXO.conf, otherwise in the data folder
+        const char* file;  // its name there
+        bool link;         // a link to /dev/zero, otherwise a FIFO
+        QByteArray said;   // what the start says, after the file's path
+    } cases[] = {
+        {"a FIFO at VEXO.conf", true, "VEXO.conf", false, " cannot be read: " + fifo + ". It is left as it is."},
+        {"VEXO.conf a link to /dev/zero", true, "VEXO.conf", true, " cannot be read: " + zero + ". It is left as it is."},
+        {"a FIFO at WSJT.log", false, "WSJT.log", false, " could not be read: " + fifo + ". It is left as it is."},
+        {"WSJT.log a link to /dev/zero", false, "WSJT.log", true, " could not be read: " + zero + ". It is left as it is."},
+        {"a FIFO at vexo.log", false, "vexo.log", false, " could not be loaded: " + fifo + ". The log book is read-only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program copy;
+        const QString path = c.settings ? copy.settingsPath() : copy.dataPath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_TRUE(c.link ? QFile::link("/dev/zero", path) : ::mkfifo(name.constData(), 0600) == 0);
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        ASSERT_TRUE(copy.start());
+        const QByteArray said = name + c.said;
+        EXPECT_TRUE(copy.waitForErrorOutput(said, 3000)) << copy.errorOutput().constData();
+        EXPECT_LT(sinceStart.elapsed(), 3000);
+        const qint64 peak = peakResidentMb(copy.pid());
+        EXPECT_GE(peak, 0);
+        EXPECT_LT(peak, 200);
+        copy.signal(SIGTERM);
+        EXPECT_TRUE(copy.endedNormally()) << copy.errorOutput().constData();
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        EXPECT_TRUE(c.link ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode));
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), c.link ? "/dev/zero" : "");
+    }
 }

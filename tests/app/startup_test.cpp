@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
+#include <sys/stat.h>
 
 using testsupport::FormTest;
 
@@ -147,6 +148,10 @@ TEST_F(Startup, AKeyFileThatIsThereButCannotBeReadIsReported) {
         {"neither file", [] {}, {}},
         {"an empty key file: nobody's keys", [&] { writeFile(userKeys, ""); }, {}},
         {"the user's file is a folder", [&] { ASSERT_TRUE(QDir().mkpath(userKeys)); }, {userKeys}},
+        // No size, but no first run's empty file either: neither read nor replaced.
+        {"the user's file is a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(userKeys).constData(), 0600), 0); },
+         {userKeys}},
+        {"the user's file a link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", userKeys)); }, {userKeys}},
         {"the user's file too large, the default read",
          [&] {
              writeFile(userKeys, huge);

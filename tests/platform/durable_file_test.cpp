@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -396,6 +397,35 @@ TEST(DurableFile, LinksLeadToTheFileTheyNameAndNothingElseIsReplaced) {
     EXPECT_TRUE(QFileInfo(loop).isSymLink());
 
     EXPECT_EQ(platform::replaceFileDurably(dir.filePath("no/such/folder/x"), "x").error, qt_error_string(ENOENT));
+
+    // A FIFO, or a link to a device: no file takes its place. (Root could rename over
+    // /dev/null itself, so root's device is a node of its own here.)
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString device = QStringLiteral("/dev/null");
+    if (::geteuid() == 0) {
+        device = dir.filePath("null");
+        // Where even root may make no device node, the FIFO alone.
+        if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) device.clear();
+    }
+    const QString deviceLink = dir.filePath("device.log");
+    QStringList refused{fifo};
+    if (!device.isEmpty()) {
+        ASSERT_TRUE(QFile::link(device, deviceLink));
+        refused << deviceLink;
+    }
+    for (const QString& path : refused) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(platform::replaceFileDurably(path, "x").error, "Not a regular file");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (!device.isEmpty()) {
+        ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(QFileInfo(deviceLink).symLinkTarget(), device);
+    }
 }
 
 namespace {
@@ -578,17 +608,20 @@ TEST(DurableFile, TheFolderIsSyncedAfterTheRename) {
 TEST(DurableFile, AFileTheUserMadeReadOnlyIsNotReplaced) {
     const std::optional<testsupport::User> user = testsupport::unprivilegedUser();
     if (!user) GTEST_SKIP() << "runs as root and cannot become a user without privileges";
-    const LoneFile file("old");
-    for (const QString& entry : {file.dir.path(), file.path})
+    // Where the user can get to it, or the refusal would be the private temporary folder's.
+    const std::unique_ptr<QTemporaryDir> dir = testsupport::temporaryDirReachableBy(*user);
+    const QString path = dir->filePath("vexo.log");
+    writeFile(path, "old");
+    for (const QString& entry : {dir->path(), path})
         ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), user->uid, user->gid), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(file.path).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     const std::optional<QStringList> error = testsupport::asUser(
-        *user, {}, [&] { return QStringList{platform::replaceFileDurably(file.path, "new").error}; });
+        *user, {}, [&] { return QStringList{platform::replaceFileDurably(path, "new").error}; });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, QStringList{"Permission denied"});
-    EXPECT_EQ(readFile(file.path), "old");
-    EXPECT_EQ(modeOf(file.path), 0444u);
-    EXPECT_EQ(entriesOf(file.dir.path()), QStringList{"vexo.log"});
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(modeOf(path), 0444u);
+    EXPECT_EQ(entriesOf(dir->path()), QStringList{"vexo.log"});
 }
 
 // A log the user shares with a group (dialout, mode 0640) is still shared after a rewrite;
@@ -625,10 +658,12 @@ TEST(DurableFile, AReplacedFileKeepsItsOwnerAndGroupWhereTheSystemAllows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const LoneFile file("old", "WSJT.log");
-        const QString& path = file.path;
+        // Where the user can get to it: a private temporary folder is closed to the user.
+        const std::unique_ptr<QTemporaryDir> dir = testsupport::temporaryDirReachableBy(*user);
+        const QString path = dir->filePath("WSJT.log");
+        writeFile(path, "old");
         const QByteArray name = QFile::encodeName(path);
-        ASSERT_EQ(::chown(QFile::encodeName(file.dir.path()).constData(), user->uid, user->gid), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(dir->path()).constData(), user->uid, user->gid), 0);
         ASSERT_EQ(::chown(name.constData(), c.uid, c.gid), 0);
         ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
         const auto write = [&] { return QStringList{platform::replaceFileDurably(path, "new", c.access).error}; };

@@ -1,4 +1,5 @@
 // The settings file as the program writes it: QSettings' own INI text, every stored value kept.
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "platform/settings_file.h"
 
@@ -8,6 +9,8 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 
 using testsupport::readFile;
@@ -148,6 +151,11 @@ TEST(SettingsFile, AFileIsReadableOnlyAsThisProgramWritesIt) {
         {"[User%01Info]\n", "the group name on line 1 holds an escaped control character"},
         {"[User_Info]\nMy%U001BCall=1\n", "the key name on line 2 holds an escaped control character"},
         {"[User_Info]\nMy\x01\n", "the key name on line 2 holds a control character"},
+        // A value typed in an editor set to Latin-1: read, it would lose its letter.
+        {"[User_Info]\nOperator=Jos\xC3\xA9\n", ""},
+        {"; Jos\xE9\n[User_Info]\n", ""},
+        {"[User_Info]\nMyCall=W1AW\r\nOperator=Jos\xE9\r\n", "the value on line 3 is not UTF-8"},
+        {"[User_Info]\nAntenna=\"Yagi, 3 \xB0\"\n", "the value on line 2 is not UTF-8"},
     };
     for (const auto& [bytes, reason] : cases)
         EXPECT_EQ(platform::unreadableSettingsReason(bytes), QString::fromLatin1(reason))
@@ -194,5 +202,50 @@ TEST(SettingsFile, AnUnreadableFileIsReplacedOnlyOnceACopyOfItIsKept) {
     testsupport::writeFile(path, QByteArray("[A\0]\n", 5));
     EXPECT_FALSE(writeMyCall().ok());
     EXPECT_EQ(readFile(path), QByteArray("[A\0]\n", 5));
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// Whatever is at the settings file's name that is no regular file is neither read (a FIFO
+// would hold the start, a link to /dev/zero would fill the memory) nor replaced by a save.
+TEST(SettingsFile, WhatIsNoRegularFileIsNeitherReadNorReplaced) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const QString path = platform::settingsFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        QString reason;
+    } cases[] = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, "Not a regular file (a FIFO)"},
+        {"a link to /dev/zero", [&] { return QFile::link("/dev/zero", path); },
+         "Not a regular file (a character device, /dev/zero)"},
+        {"a folder", [&] { return QDir().mkdir(path); }, qt_error_string(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make());
+        const QFileInfo before(path);
+        // In a child: a read that waits on the FIFO fails the test instead of holding it.
+        const testsupport::ChildEnd end = testsupport::inChildProcess([&] {
+            const platform::SettingsFileBytes read = platform::readSettingsFile(path);
+            platform::SettingsWriter writer;
+            writer.setValue("User_Info/MyCall", "K1ABC");
+            return QStringList{read.error, read.exists ? "there" : "", platform::openSettings()->allKeys().join(','),
+                               writer.save().error};
+        });
+        EXPECT_EQ(end.answer, QStringList({c.reason, "there", "",
+                                           "the file there cannot be read (" + c.reason + "), so it is left as it is"}));
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isFile(), false);
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"VEXO.conf"});
+        if (after.isDir() && !after.isSymLink()) QDir().rmdir(path);
+        else QFile::remove(path);
+    }
     qputenv("XDG_CONFIG_HOME", oldConfig);
 }

@@ -1,13 +1,17 @@
 #include "support/child_process.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QIODevice>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -99,6 +103,21 @@ std::optional<QStringList> asUser(const User& user, const QList<gid_t>& groups,
                return body();
            })
         .answer;
+}
+
+bool canReach(const User& user, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    return asUser(user, {}, [&] { return QStringList{::access(name.constData(), X_OK) == 0 ? "yes" : "no"}; }) ==
+           QStringList{"yes"};
+}
+
+std::unique_ptr<QTemporaryDir> temporaryDirReachableBy(const User& user) {
+    for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp"), QStringLiteral("/dev/shm")}) {
+        auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/vexo-test-XXXXXX"));
+        if (dir->isValid() && ::chmod(QFile::encodeName(dir->path()).constData(), 0755) == 0 && canReach(user, dir->path()))
+            return dir;
+    }
+    return std::make_unique<QTemporaryDir>();
 }
 
 }  // namespace testsupport

@@ -7,8 +7,11 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/types.h>
+
+class QTemporaryDir;
 
 namespace testsupport {
 
@@ -37,5 +40,15 @@ std::optional<User> unprivilegedUser();
 // `groups` must be among its own). Nothing when the child did not end normally.
 std::optional<QStringList> asUser(const User& user, const QList<gid_t>& groups,
                                   const std::function<QStringList()>& body);
+
+// Whether `user` can search the folder at `path` and every folder above it.
+bool canReach(const User& user, const QString& path);
+
+// A new temporary folder, readable and searchable by all and writable by its owner, that
+// `user` can reach: in the temporary folder where that user can get there, otherwise in the
+// first of /tmp, /var/tmp and /dev/shm that it can. A private temporary folder (mode 0700,
+// as TMPDIR often is) is closed to every other user. Where none can be reached, one in the
+// temporary folder all the same, and the test fails on it visibly.
+std::unique_ptr<QTemporaryDir> temporaryDirReachableBy(const User& user);
 
 }  // namespace testsupport

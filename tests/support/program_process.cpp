@@ -1,5 +1,6 @@
 #include "support/program_process.h"
 
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/pty.h"
@@ -25,16 +26,43 @@ using namespace std::chrono_literals;
 
 namespace testsupport {
 
-Program::Program() : m_home(std::make_shared<QTemporaryDir>()) {
+Program::Program() : m_program(QStringLiteral(VEXO_PATH)) {
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert("QT_QPA_PLATFORM", "offscreen");
-    m_env.insert("XDG_CONFIG_HOME", m_home->path() + "/config");
-    m_env.insert("XDG_DATA_HOME", m_home->path() + "/data");
+    useHome(std::make_shared<QTemporaryDir>());
     collectErrorOutput();
 }
 
-Program::Program(const Program& sameProfile) : m_home(sameProfile.m_home), m_env(sameProfile.m_env) {
+Program::Program(const Program& sameProfile)
+    : m_home(sameProfile.m_home), m_program(sameProfile.m_program), m_env(sameProfile.m_env) {
     collectErrorOutput();
+}
+
+void Program::useHome(std::shared_ptr<QTemporaryDir> home) {
+    m_home = std::move(home);
+    m_env.insert("XDG_CONFIG_HOME", m_home->path() + "/config");
+    m_env.insert("XDG_DATA_HOME", m_home->path() + "/data");
+}
+
+bool Program::placeWithinReachOf(int id) {
+    const User user{uid_t(id), gid_t(id)};
+    useHome(temporaryDirReachableBy(user));
+    if (canReach(user, m_program)) return canReach(user, m_home->path());
+    // The program's own folder holds what it loads at run time (the sound module, the
+    // IF-width lists); other programs of the build there are left out.
+    const QFileInfo built(QStringLiteral(VEXO_PATH));
+    const QString folder = m_home->path() + "/program";
+    QDir().mkpath(folder);
+    for (const QFileInfo& f : QDir(built.path()).entryInfoList(QDir::Files)) {
+        if (f.fileName() != built.fileName() && f.isExecutable() && f.suffix() != QLatin1String("so")) continue;
+        const QString copy = folder + '/' + f.fileName();
+        // A second name for the same file where the file system allows it: nothing copied.
+        if (::link(QFile::encodeName(f.filePath()).constData(), QFile::encodeName(copy).constData()) != 0 &&
+            !QFile::copy(f.filePath(), copy))
+            return false;
+    }
+    m_program = folder + '/' + built.fileName();
+    return canReach(user, m_program) && canReach(user, m_home->path());
 }
 
 void Program::collectErrorOutput() {
@@ -85,7 +113,7 @@ bool Program::start() {
     });
     m_process.setProcessEnvironment(m_env);
     m_process.setWorkingDirectory(m_home->path());
-    m_process.start(VEXO_PATH, {});
+    m_process.start(m_program, {});
     return m_process.waitForStarted(5000);
 }
 
@@ -146,7 +174,7 @@ bool becomeUser(int id) { return ::setgroups(0, nullptr) == 0 && ::setgid(gid_t(
 
 GatedProgram::GatedProgram(const Program& profile, const StartingGate& gate, const BeforeTheGate& setup) {
     // Everything the child needs is made here: after the fork it may not allocate.
-    const QByteArray program = VEXO_PATH;
+    const QByteArray program = QFile::encodeName(profile.m_program);
     const QByteArray folder = QFile::encodeName(profile.m_home->path());
     QList<QByteArray> env;
     for (const QString& entry : profile.m_env.toStringList()) env << entry.toLocal8Bit();
@@ -231,9 +259,8 @@ bool GatedProgram::endedWith(int exitCode, int withinMs) {
 
 bool canRunAsUser(int id) {
     const pid_t pid = ::fork();
-    // The program must be reachable for that user too: a build in a folder closed to others
-    // (a clone under a private temporary folder) is not.
-    if (pid == 0) ::_exit(becomeUser(id) && ::access(VEXO_PATH, X_OK) == 0 ? 0 : 1);
+    // A container may map no id but root's.
+    if (pid == 0) ::_exit(becomeUser(id) ? 0 : 1);
     int status = 0;
     while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -62,11 +62,19 @@ public:
     // Lets other users read and search the profile's folders (its data folder made first),
     // for a copy run as another user; none of them may write there.
     void openToOtherUsers();
+    // For a copy run as the user and group `id`: the profile moves to a new folder that user
+    // can reach (before anything is stored in it), and where the build's program is out of
+    // its reach (a clone in a private folder) the copies run a copy of it, with the modules
+    // and lists it loads from its folder, kept beside the profile. False when that user
+    // still cannot reach either.
+    [[nodiscard]] bool placeWithinReachOf(int id);
 
 private:
     friend class GatedProgram;
     void collectErrorOutput();
+    void useHome(std::shared_ptr<QTemporaryDir> home);
     std::shared_ptr<QTemporaryDir> m_home;
+    QString m_program;  // the executable the copies run
     QProcessEnvironment m_env;
     QProcess m_process;
     QByteArray m_errorOutput;
@@ -128,9 +136,9 @@ private:
     QByteArray m_errorOutput;
 };
 
-// Whether a process of ours can take on the user and group id `id` and, as that user, start
-// the program (a test that must run the program as an unprivileged user, where the tests run
-// as root).
+// Whether a process of ours can take on the user and group id `id` (a test that must run the
+// program as an unprivileged user, where the tests run as root). Such a copy runs on a
+// profile placed within that user's reach (Program::placeWithinReachOf()).
 bool canRunAsUser(int id);
 
 // Whether the process has its handler for `sig` in place (the program installs its quit
