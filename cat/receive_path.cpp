@@ -59,6 +59,9 @@ void TForm1::SerCommRxChar() {
             WriteTrafficLogLine(LogRadio, LogReceived, reply);
             ForwardReplyToExtPort(reply);
             QCoreApplication::processEvents();
+            // The window's close may have run meanwhile (its close box): the port is gone,
+            // and nothing more is the radio's.
+            if (m_closed) return;
             DispatchCatReply(reply);
         } catch (...) {
             // The reply that raised has left the buffer; the complete replies behind it
@@ -66,6 +69,7 @@ void TForm1::SerCommRxChar() {
             WriteTrafficLogLine(LogRadio, LogReceived, QStringLiteral("Failed delete char."));
             return;
         }
+        if (m_closed) return;  // closed from a box the reply opened
         try {
             appendRadioBytes(SerComm->readAll());
             end = nextReplyEnd();
