@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "cat/reply_routes.h"
 #include "cat/traffic_log.h"
+#include "platform/quit_signals.h"
 #include "platform/serial_port.h"
 
 #include <QCoreApplication>
@@ -69,7 +70,9 @@ void TForm1::SerCommRxChar() {
             WriteTrafficLogLine(LogRadio, LogReceived, QStringLiteral("Failed delete char."));
             return;
         }
-        if (m_closed) return;  // closed from a box the reply opened
+        // A quit waits for this handler to return, and under a steady flow of replies the
+        // loop would never end: the replies still buffered go with the port.
+        if (m_closed || platform::quitRequested()) return;
         try {
             appendRadioBytes(SerComm->readAll());
             end = nextReplyEnd();

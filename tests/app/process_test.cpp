@@ -670,3 +670,95 @@ TEST(Process, TheDisplayGoingAwayUnkeysTheRadioAndSavesWhatItCanBeforeTheProgram
         }
     }
 }
+
+#ifdef SIMRADIO_PATH
+
+namespace {
+
+// The simulated radio (tools/) as a process of its own on a pseudo-terminal, answering as a
+// radio does; what it receives is read back from its log.
+class SimulatedRadioProcess {
+public:
+    explicit SimulatedRadioProcess(int model) {
+        m_sim.start(QStringLiteral(SIMRADIO_PATH), {"--model", QString::number(model), "--verbose"});
+        if (m_sim.waitForStarted(5000) && m_sim.waitForReadyRead(5000))
+            m_path = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
+    }
+    ~SimulatedRadioProcess() {
+        m_sim.terminate();
+        m_sim.waitForFinished(3000);
+    }
+    SimulatedRadioProcess(const SimulatedRadioProcess&) = delete;
+    SimulatedRadioProcess& operator=(const SimulatedRadioProcess&) = delete;
+    // The port a client opens; empty when the simulator did not start.
+    QString path() const { return m_path; }
+    // Every byte it has received so far, in order.
+    QByteArray received() {
+        m_log += m_sim.readAllStandardError();
+        QByteArray bytes;
+        for (const QByteArray& line : m_log.split('\n'))
+            if (line.startsWith("vexo-simradio: << ")) bytes += line.mid(18);
+        return bytes;
+    }
+    bool waitUntilReceived(const QByteArray& wanted, qsizetype from = 0) {
+        QElapsedTimer t;
+        t.start();
+        while (received().indexOf(wanted, from) < 0 && t.elapsed() < 15000) m_sim.waitForReadyRead(20);
+        return received().indexOf(wanted, from) >= 0;
+    }
+
+private:
+    QProcess m_sim;
+    QString m_path;
+    QByteArray m_log;
+};
+
+qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
+
+}  // namespace
+
+// A quit under a stream of contacts, with the radio answering the poll: the close runs once
+// the handler at work has returned and is the last thing the program does. No reply is
+// handled against the closed port, no contact is taken after it, and the program is gone at
+// once.
+TEST(Process, AQuitUnderAStreamOfContactsAndRadioRepliesIsTheLastThingTheProgramDoes) {
+    SimulatedRadioProcess radio(670);
+    ASSERT_FALSE(radio.path().isEmpty());
+    PtyPair ext;  // an EXT client: the close's "TX0;" then marks its start on the radio's wire
+    Program program;
+    const quint16 port = freeUdpPort();
+    program.store({{"Radio_Serial/SerCommPort", radio.path()},
+                   {"Radio_Serial/SerCommBaudrate", 10},
+                   {"EXT_Serial/ExtSerCommPort", ext.slavePath()},
+                   {"EXT_Serial/ExtSerCommBaudrate", 10},
+                   {"WsjtxUdp/EnableWsjtx", true},
+                   {"WsjtxUdp/LocalPort", int(port)},
+                   {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
+    ASSERT_TRUE(waitUntilListening(port));
+    ASSERT_TRUE(radio.waitUntilReceived("ID;")) << "the radio is asked";
+
+    ContactFlood flood(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.data("WSJT.log").count('\n') >= 200; }, 30000))
+        << "the stream is being taken";
+    const qsizetype polled = radio.received().size();
+    ASSERT_TRUE(radio.waitUntilReceived(";", polled)) << "the poll goes on under the stream";
+    const qsizetype signalled = radio.received().size();
+    QElapsedTimer sinceTheSignal;
+    sinceTheSignal.start();
+    program.signal(SIGTERM);
+    ASSERT_TRUE(radio.waitUntilReceived("TX0;", signalled)) << "the close never began: " << radio.received().right(300).constData();
+    const qint64 book = fileSize(program.dataPath("vexo.log"));
+    const qint64 wsjtLog = fileSize(program.dataPath("WSJT.log"));
+    EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
+    const qint64 ended = sinceTheSignal.elapsed();
+    flood.stop();
+    EXPECT_EQ(fileSize(program.dataPath("vexo.log")), book) << "vexo.log written after the close";
+    EXPECT_EQ(fileSize(program.dataPath("WSJT.log")), wsjtLog) << "WSJT.log written after the close";
+    EXPECT_FALSE(program.errors().contains("device not open")) << program.errors().right(2000).constData();
+    // It ends in about 0.1 s; the bound leaves room for a loaded machine.
+    EXPECT_LT(ended, 1000);
+}
+
+#endif
