@@ -575,9 +575,9 @@ testing::AssertionResult keyedThroughTheRelay(qint64 pid, PtyPair& radio, PtyPai
 
 // A crash and an abort end the program where its close cannot run: the radio is unkeyed all
 // the same, and the program ends as it would have, by that signal (a sanitizer build reports
-// a crash first and then aborts).
+// the crashes it watches for first, and then aborts).
 TEST(Process, ACrashOrAnAbortUnkeysTheRadioAndEndsTheProgramAsBefore) {
-    for (const int sig : {SIGSEGV, SIGABRT}) {
+    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         SCOPED_TRACE(strsignal(sig));
         PtyPair radio, ext;
         Program program;
@@ -592,7 +592,7 @@ TEST(Process, ACrashOrAnAbortUnkeysTheRadioAndEndsTheProgramAsBefore) {
         copy.signal(sig);
         const int ended = copy.endingSignal();
         EXPECT_TRUE(readUntil(radio, seen, "TX0;", signalled)) << seen.mid(signalled).constData();
-        const bool reported = copy.errors().contains("ERROR: AddressSanitizer: SEGV");
+        const bool reported = copy.errors().contains("ERROR: AddressSanitizer: ");
         EXPECT_EQ(ended, reported ? SIGABRT : sig) << copy.errors().right(2000).constData();
     }
 }
