@@ -662,8 +662,8 @@ TEST(Process, TheDisplayGoingAwayUnkeysTheRadioAndSavesWhatItCanBeforeTheProgram
         const QByteArray errors = program.errors();
         EXPECT_TRUE(errors.contains("The X11 connection broke")) << errors.right(2000).constData();
         if (settingsRefused) {
-            EXPECT_TRUE(errors.contains("Settings could not be written to " + QFile::encodeName(program.settingsPath())))
-                << errors.right(2000).constData();
+            const QByteArray said = "Settings could not be written to " + QFile::encodeName(program.settingsPath());
+            EXPECT_TRUE(errors.contains(said)) << errors.right(2000).constData();
         } else {
             EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the settings were saved";
             EXPECT_EQ(program.stored("EXT_Serial/ExtSerCommPort").toString(), ext.slavePath());
@@ -748,7 +748,8 @@ TEST(Process, AQuitUnderAStreamOfContactsAndRadioRepliesIsTheLastThingTheProgram
     QElapsedTimer sinceTheSignal;
     sinceTheSignal.start();
     program.signal(SIGTERM);
-    ASSERT_TRUE(radio.waitUntilReceived("TX0;", signalled)) << "the close never began: " << radio.received().right(300).constData();
+    ASSERT_TRUE(radio.waitUntilReceived("TX0;", signalled))
+        << "the close never began: " << radio.received().right(300).constData();
     const qint64 book = fileSize(program.dataPath("vexo.log"));
     const qint64 wsjtLog = fileSize(program.dataPath("WSJT.log"));
     EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
