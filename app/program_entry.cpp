@@ -64,9 +64,16 @@ void closeWithoutDisplay() {
     platform::guarded([] { Form1->FormClose(); });
 }
 
+// The toolkit's display plugins say the display is gone in these words, just before they end
+// the process.
+bool saysTheDisplayIsGone(QtMsgType type, const QString& text) {
+    return type == QtWarningMsg && (text.startsWith(QLatin1String("The X11 connection broke")) ||
+                                    text.startsWith(QLatin1String("The Wayland connection broke")));
+}
+
 void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (g_toolkitMessages) g_toolkitMessages(type, context, text);
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"))) closeWithoutDisplay();
+    if (saysTheDisplayIsGone(type, text)) closeWithoutDisplay();
 }
 
 }  // namespace
