@@ -9,6 +9,7 @@
 #include "platform/exception_guard.h"
 #include "platform/grid_csv.h"
 #include "platform/instruments.h"
+#include "platform/last_unkey.h"
 #include "platform/quit_signals.h"
 #include "platform/serial_port.h"
 #include "platform/services.h"
@@ -89,6 +90,11 @@ void TForm1::createPorts() {
     SdrSerComm = make(this);
     // The GPS receiver keeps the line settings the system has for it.
     GpsSerComm->setApplyLineSettings(false);
+    // What a last "TX0;" needs when the program ends where the close cannot run.
+    platform::RadioLinkState& link = platform::radioLinkState();
+    SerComm->publishDescriptor(&link.radioFd);
+    ExtSerComm->publishDescriptor(&link.extFd);
+    SdrSerComm->publishDescriptor(&link.sdrFd);
     DeviceWatcher = new platform::DeviceWatcher(this);
 }
 

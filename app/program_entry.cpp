@@ -8,6 +8,7 @@
 #include "platform/device_watcher.h"
 #include "platform/durable_file.h"
 #include "platform/exception_guard.h"
+#include "platform/last_unkey.h"
 #include "platform/profile_lock.h"
 #include "platform/quit_signals.h"
 #include "platform/services.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -27,6 +29,7 @@ class VexoApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
+        const platform::HandlingEvent inHand;
         bool handled = false;
         platform::guarded([&] { handled = QApplication::notify(receiver, event); });
         return handled;
@@ -34,10 +37,43 @@ public:
 };
 
 // Said on the error output too: started from a terminal or a script, nobody may see the box.
+// After a quit signal no box is shown: the error output has it already.
 void tellAtStart(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
-    platform::services().dialogs->showMessage(text);
+    if (!platform::quitRequested()) platform::services().dialogs->showMessage(text);
+}
+
+// Set while the main window is up and the program's own end has not come: a close run
+// from elsewhere then has a whole window to save from.
+bool g_windowUp = false;
+QtMessageHandler g_toolkitMessages = nullptr;
+
+// The display is gone (the X server ended, a remote display was dropped): the toolkit says
+// so and ends the process with exit code 1 as soon as this returns. The close runs here, on
+// the window's thread, while everything still exists: the radio is unkeyed and what can be
+// saved is saved. Nobody can answer a box any more: what could not be saved goes to the
+// error output, as after a quit signal.
+void closeWithoutDisplay() {
+    if (!g_windowUp || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        platform::unkeyIfMayBeKeyed();
+        return;
+    }
+    g_windowUp = false;
+    platform::requestQuit();
+    platform::guarded([] { Form1->FormClose(); });
+}
+
+// The toolkit's display plugins say the display is gone in these words, just before they end
+// the process.
+bool saysTheDisplayIsGone(QtMsgType type, const QString& text) {
+    return type == QtWarningMsg && (text.startsWith(QLatin1String("The X11 connection broke")) ||
+                                    text.startsWith(QLatin1String("The Wayland connection broke")));
+}
+
+void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (g_toolkitMessages) g_toolkitMessages(type, context, text);
+    if (saysTheDisplayIsGone(type, text)) closeWithoutDisplay();
 }
 
 }  // namespace
@@ -48,6 +84,10 @@ int runProgram(int argc, char** argv) {
     VexoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VEXO Control"));
     QApplication::setOrganizationName(QStringLiteral("PordanSystems"));
+    // A crash, an abort or the display going away ends the program where its close cannot
+    // run: the radio is unkeyed all the same.
+    platform::unkeyOnEveryEnd();
+    g_toolkitMessages = qInstallMessageHandler(onToolkitMessage);
     // Installed before the windows: a signal during start-up (the power-on pauses, a message
     // box) closes any open box, stops the start-up, and closes the window through its one
     // normal close as soon as the message loop runs.
@@ -84,6 +124,7 @@ int runProgram(int argc, char** argv) {
         auto form1 = std::make_unique<TForm1>();
         Form1 = form1.get();
         platform::guarded([&] { Form1->FormCreate(); });
+        g_windowUp = true;
         Form1->show();
         OKRightDlg = new TOKRightDlg(Form1);
         SplashScreenDlg = new TSplashScreenDlg(Form1);
@@ -96,10 +137,13 @@ int runProgram(int argc, char** argv) {
         if (!platform::quitRequested()) SplashScreenDlg->show();  // modeless: the program does not wait for it
         QTimer::singleShot(0, [] { platform::messageLoopRunning(); });
         QApplication::exec();
+        g_windowUp = false;
         form1.reset();
     } catch (const std::exception& e) {
+        g_windowUp = false;
         platform::reportEscapedException(QString::fromLocal8Bit(e.what()));
     } catch (...) {
+        g_windowUp = false;
         platform::reportEscapedException(QString());
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "cat/reply_routes.h"
 #include "cat/traffic_log.h"
+#include "platform/quit_signals.h"
 #include "platform/serial_port.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,9 @@ void TForm1::SerCommRxChar() {
             WriteTrafficLogLine(LogRadio, LogReceived, reply);
             ForwardReplyToExtPort(reply);
             QCoreApplication::processEvents();
+            // The window's close may have run meanwhile (its close box): the port is gone,
+            // and nothing more is the radio's.
+            if (m_closed) return;
             DispatchCatReply(reply);
         } catch (...) {
             // The reply that raised has left the buffer; the complete replies behind it
@@ -66,6 +70,9 @@ void TForm1::SerCommRxChar() {
             WriteTrafficLogLine(LogRadio, LogReceived, QStringLiteral("Failed delete char."));
             return;
         }
+        // A quit waits for this handler to return, and under a steady flow of replies the
+        // loop would never end: the replies still buffered go with the port.
+        if (m_closed || platform::quitRequested()) return;
         try {
             appendRadioBytes(SerComm->readAll());
             end = nextReplyEnd();

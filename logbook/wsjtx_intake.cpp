@@ -32,11 +32,13 @@ constexpr qint64 kTurnMs = 20;
 }  // namespace
 
 void TForm1::WsjtxListenerReadyRead() {
+    // The close has said what the files hold: nothing is taken after it.
+    if (m_closed) return;
     QElapsedTimer turn;
     turn.start();
     int taken = 0;
     for (; taken < kDatagramsPerTurn && !turn.hasExpired(kTurnMs); ++taken) {
-        if (!WsjtxListener || !WsjtxListener->hasPendingDatagrams()) break;
+        if (m_closed || !WsjtxListener || !WsjtxListener->hasPendingDatagrams()) break;
         const QByteArray data = WsjtxListener->receiveDatagram().data();
         // One datagram's failure is shown and the next one is still read.
         platform::guarded([&] { takeWsjtxDatagram(data); });

@@ -71,11 +71,14 @@ bool processIsEnding(qint64 pid) {
 
 ProfileLock::State ProfileLock::takeWaiting(const Patience& patience, const std::function<bool()>& stop) {
     const auto start = std::chrono::steady_clock::now();
+    bool ending = false;
     for (;;) {
         const State state = take();
         if (state != State::HeldByOther) return state;
-        const std::chrono::milliseconds limit =
-            processIsEnding(m_holderPid) ? patience.whileEnding : patience.whileRunning;
+        // A holder seen ending may let go between the try and the look at the table of locks,
+        // which then names nobody: that is the same holder finishing its end.
+        ending = processIsEnding(m_holderPid) || (ending && m_holderPid == 0);
+        const std::chrono::milliseconds limit = ending ? patience.whileEnding : patience.whileRunning;
         if (std::chrono::steady_clock::now() - start >= limit || (stop && stop())) return state;
         QThread::msleep(static_cast<unsigned long>(patience.step.count()));
     }

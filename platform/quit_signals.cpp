@@ -19,6 +19,8 @@ namespace {
 
 bool g_requested = false;
 bool g_loopRunning = false;
+// Events being handled, one inside the other, on this thread (a worker's events count for it).
+thread_local int g_eventsInHand = 0;
 std::function<void()> g_handler;
 std::vector<const AbortOnQuit*> g_waits;
 
@@ -30,9 +32,10 @@ void closeOpenBoxes() {
 }
 
 // The close runs from the program's own message loop only: inside a box's loop the code
-// that showed the box is still half-way.
+// that showed the box is still half-way, and so is a handler that let this event through
+// (this one is the event in hand at the loop's own level).
 void runHandlerWhenBackInTheLoop() {
-    if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget()) {
+    if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget() || g_eventsInHand > 1) {
         QTimer::singleShot(10, qApp, runHandlerWhenBackInTheLoop);
         return;
     }
@@ -80,6 +83,10 @@ void onQuitSignal(std::function<void()> handler) {
     g_handler = std::move(handler);
 #endif
 }
+
+HandlingEvent::HandlingEvent() { ++g_eventsInHand; }
+
+HandlingEvent::~HandlingEvent() { --g_eventsInHand; }
 
 AbortOnQuit::AbortOnQuit(std::function<void()> abort) : m_abort(std::move(abort)) { g_waits.push_back(this); }
 

@@ -32,7 +32,20 @@ private:
     std::function<void()> m_abort;
 };
 
-// What a signal does, for a test that cannot send one to itself; clearQuitRequest undoes it.
+// Lives around every event the application hands to a handler (its notify()): a quit is
+// acted on only once no handler runs. One that lets pending events through (the radio's
+// receive path does, once per reply) would otherwise find the window closed and its ports
+// gone when it goes on.
+class HandlingEvent {
+public:
+    HandlingEvent();
+    ~HandlingEvent();
+    HandlingEvent(const HandlingEvent&) = delete;
+    HandlingEvent& operator=(const HandlingEvent&) = delete;
+};
+
+// What a signal does: for a test that cannot send one to itself, and for an end nobody can
+// answer a box at (the display gone). clearQuitRequest undoes it.
 void requestQuit();
 void clearQuitRequest();
 

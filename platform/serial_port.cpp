@@ -58,6 +58,7 @@ SerialPort::~SerialPort() {
     // Destruction closes the device without raising closed(): the handlers may be gone.
     QSignalBlocker block(this);
     forgetDevice();
+    if (m_published) m_published->store(-1);
     m_port->close();
 }
 
@@ -95,6 +96,7 @@ void SerialPort::open() {
     m_writable = new QSocketNotifier(m_port->handle(), QSocketNotifier::Write, this);
     m_writable->setEnabled(false);
     connect(m_writable, &QSocketNotifier::activated, this, &SerialPort::drainPending);
+    if (m_published) m_published->store(int(m_port->handle()));
     emit opened();
 }
 
@@ -103,6 +105,7 @@ void SerialPort::close() {
     // What the line has not taken yet gets one last chance; a close does not wait for it.
     drainPending();
     forgetDevice();
+    if (m_published) m_published->store(-1);
     m_port->close();
     m_port->clearError();
     emit closed();

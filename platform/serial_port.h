@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <stdexcept>
 
 namespace platform {
@@ -39,6 +40,9 @@ public:
     bool dtrRtsEnabled() const { return m_dtrRts; }
     // Off: the device keeps the line settings the system has for it (the GPS receiver).
     void setApplyLineSettings(bool on) { m_applyLineSettings = on; }
+    // While the device is open its descriptor is kept in `slot` too, and withdrawn (-1)
+    // before the descriptor is closed: a signal handler may write to it at any moment.
+    void publishDescriptor(std::atomic<int>* slot) { m_published = slot; }
 
     // Opens the device and raises opened() before returning. On failure throws PortError
     // with the port's name in quotes and the system's reason: "\"/dev/ttyUSB0\": Permission denied".
@@ -88,6 +92,7 @@ private:
     QByteArray m_pending;
     QSocketNotifier* m_writable = nullptr;
     bool m_lostReported = false;
+    std::atomic<int>* m_published = nullptr;
     // Read errors since the last data: one alone can be a spurious wake-up with nothing to
     // read; a device that is gone repeats it at once.
     int m_readErrors = 0;

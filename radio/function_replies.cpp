@@ -1,6 +1,7 @@
 // Transmit, power and on/off function states as the radio reports them.
 #include "app/form1.h"
 #include "app/globals.h"
+#include "platform/last_unkey.h"
 #include "radio/model_layout.h"
 #include "radio/radio_state.h"
 #include "radio/reply_fields.h"
@@ -61,6 +62,7 @@ void TForm1::HandleTxReply(const QString& data) {
         setReceiveLook();
         break;
     }
+    platform::radioLinkState().transmitting = TransmitActive;
     SendCatCommand(QStringLiteral("AC;"));
 }
 

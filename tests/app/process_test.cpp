@@ -11,7 +11,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QDataStream>
 #include <QTemporaryDir>
 #include <QTest>
@@ -622,3 +624,217 @@ TEST(Process, UnderAStreamOfContactsThePollTheRelayAndAQuitGoOn) {
     EXPECT_EQ(inBook, flood.calls().mid(0, inBook.size()));
     EXPECT_FALSE(program.errors().contains("only on screen")) << program.errors().right(2000).constData();
 }
+
+namespace {
+
+// Stores the radio's port and an EXT client's for `program`.
+void storeRadioAndExt(Program& program, const PtyPair& radio, const PtyPair& ext) {
+    program.store({{"Radio_Serial/SerCommPort", radio.slavePath()},
+                   {"Radio_Serial/SerCommBaudrate", 10},
+                   {"EXT_Serial/ExtSerCommPort", ext.slavePath()},
+                   {"EXT_Serial/ExtSerCommBaudrate", 10}});
+}
+
+// Waits until the program at `pid` is up and the EXT client has keyed the radio: its "TX1;"
+// is on the radio's wire.
+testing::AssertionResult keyedThroughTheRelay(qint64 pid, PtyPair& radio, PtyPair& ext, QByteArray& seen) {
+    if (!readUntil(radio, seen, "PS1;PS1;PS1;")) return testing::AssertionFailure() << "no power-on";
+    if (!waitUntilCatching(pid, SIGTERM)) return testing::AssertionFailure() << "the window never came up";
+    const qsizetype keyed = seen.size();
+    ext.write("TX1;");
+    if (!readUntil(radio, seen, "TX1;", keyed)) return testing::AssertionFailure() << "the relay never keyed the radio";
+    return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// A crash and an abort end the program where its close cannot run: the radio is unkeyed all
+// the same, and the program ends as it would have, by that signal (a sanitizer build reports
+// the crashes it watches for first, and then aborts).
+TEST(Process, ACrashOrAnAbortUnkeysTheRadioAndEndsTheProgramAsBefore) {
+    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtyPair radio, ext;
+        Program program;
+        storeRadioAndExt(program, radio, ext);
+        testsupport::StartingGate gate;
+        testsupport::GatedProgram copy(program, gate);
+        ASSERT_TRUE(copy.forked());
+        gate.open();
+        QByteArray seen;
+        ASSERT_TRUE(keyedThroughTheRelay(copy.pid(), radio, ext, seen)) << copy.errors().constData();
+        const qsizetype signalled = seen.size();
+        copy.signal(sig);
+        const int ended = copy.endingSignal();
+        EXPECT_TRUE(readUntil(radio, seen, "TX0;", signalled)) << seen.mid(signalled).constData();
+        const bool reported = copy.errors().contains("ERROR: AddressSanitizer: ");
+        EXPECT_EQ(ended, reported ? SIGABRT : sig) << copy.errors().right(2000).constData();
+    }
+}
+
+namespace {
+
+// An X server of its own (Xvfb), until it is killed or this goes.
+class XServer {
+public:
+    XServer() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return;
+        // It picks a free display and says which on its output.
+        m_server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1400x900x24"});
+        if (!m_server.waitForStarted(5000)) return;
+        QElapsedTimer t;
+        t.start();
+        while (!m_server.canReadLine() && t.elapsed() < 30000 && m_server.state() == QProcess::Running)
+            m_server.waitForReadyRead(200);
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty()) m_display = ":" + QString::fromLatin1(number);
+    }
+    ~XServer() { kill(); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    // Empty when no server could be started.
+    QString display() const { return m_display; }
+    void kill() {
+        if (m_server.state() == QProcess::NotRunning) return;
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+}  // namespace
+
+// The display goes (the X server ends, a remote display is dropped) under a keyed radio: the
+// toolkit ends the program with code 1 at once. The radio is unkeyed and the settings saved
+// first; nobody can answer a box any more, so what could not be saved is said on the error
+// output.
+TEST(Process, TheDisplayGoingAwayUnkeysTheRadioAndSavesWhatItCanBeforeTheProgramEnds) {
+    for (const bool settingsRefused : {false, true}) {
+        SCOPED_TRACE(settingsRefused ? "the settings cannot be written" : "the settings can be written");
+        XServer x;
+        if (x.display().isEmpty()) GTEST_SKIP() << "no X server (Xvfb) can be started here";
+        PtyPair radio, ext;
+        Program program;
+        program.setEnv("QT_QPA_PLATFORM", "xcb");
+        program.setEnv("DISPLAY", x.display());
+        storeRadioAndExt(program, radio, ext);
+        ASSERT_TRUE(program.start());
+        QByteArray seen;
+        ASSERT_TRUE(keyedThroughTheRelay(program.pid(), radio, ext, seen)) << program.errors().constData();
+        const QString settingsFolder = QFileInfo(program.settingsPath()).path();
+        if (settingsRefused) {
+            // A file where the settings folder was: refused even to root.
+            ASSERT_TRUE(QDir(settingsFolder).removeRecursively());
+            testsupport::writeFile(settingsFolder, "not a folder");
+        }
+        const qsizetype lost = seen.size();
+        x.kill();
+        EXPECT_TRUE(program.endedWith(1)) << program.errors().right(2000).constData();
+        EXPECT_TRUE(readUntil(radio, seen, "TX0;", lost)) << seen.mid(lost).constData();
+        const QByteArray errors = program.errors();
+        EXPECT_TRUE(errors.contains("The X11 connection broke")) << errors.right(2000).constData();
+        if (settingsRefused) {
+            const QByteArray said = "Settings could not be written to " + QFile::encodeName(program.settingsPath());
+            EXPECT_TRUE(errors.contains(said)) << errors.right(2000).constData();
+        } else {
+            EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the settings were saved";
+            EXPECT_EQ(program.stored("EXT_Serial/ExtSerCommPort").toString(), ext.slavePath());
+        }
+    }
+}
+
+#ifdef SIMRADIO_PATH
+
+namespace {
+
+// The simulated radio (tools/) as a process of its own on a pseudo-terminal, answering as a
+// radio does; what it receives is read back from its log.
+class SimulatedRadioProcess {
+public:
+    explicit SimulatedRadioProcess(int model) {
+        m_sim.start(QStringLiteral(SIMRADIO_PATH), {"--model", QString::number(model), "--verbose"});
+        if (m_sim.waitForStarted(5000) && m_sim.waitForReadyRead(5000))
+            m_path = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
+    }
+    ~SimulatedRadioProcess() {
+        m_sim.terminate();
+        m_sim.waitForFinished(3000);
+    }
+    SimulatedRadioProcess(const SimulatedRadioProcess&) = delete;
+    SimulatedRadioProcess& operator=(const SimulatedRadioProcess&) = delete;
+    // The port a client opens; empty when the simulator did not start.
+    QString path() const { return m_path; }
+    // Every byte it has received so far, in order.
+    QByteArray received() {
+        m_log += m_sim.readAllStandardError();
+        QByteArray bytes;
+        for (const QByteArray& line : m_log.split('\n'))
+            if (line.startsWith("vexo-simradio: << ")) bytes += line.mid(18);
+        return bytes;
+    }
+    bool waitUntilReceived(const QByteArray& wanted, qsizetype from = 0) {
+        QElapsedTimer t;
+        t.start();
+        while (received().indexOf(wanted, from) < 0 && t.elapsed() < 15000) m_sim.waitForReadyRead(20);
+        return received().indexOf(wanted, from) >= 0;
+    }
+
+private:
+    QProcess m_sim;
+    QString m_path;
+    QByteArray m_log;
+};
+
+qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
+
+}  // namespace
+
+// A quit under a stream of contacts, with the radio answering the poll: the close runs once
+// the handler at work has returned and is the last thing the program does. No reply is
+// handled against the closed port, no contact is taken after it, and the program is gone at
+// once.
+TEST(Process, AQuitUnderAStreamOfContactsAndRadioRepliesIsTheLastThingTheProgramDoes) {
+    SimulatedRadioProcess radio(670);
+    ASSERT_FALSE(radio.path().isEmpty());
+    PtyPair ext;  // an EXT client: the close's "TX0;" then marks its start on the radio's wire
+    Program program;
+    const quint16 port = freeUdpPort();
+    program.store({{"Radio_Serial/SerCommPort", radio.path()},
+                   {"Radio_Serial/SerCommBaudrate", 10},
+                   {"EXT_Serial/ExtSerCommPort", ext.slavePath()},
+                   {"EXT_Serial/ExtSerCommBaudrate", 10},
+                   {"WsjtxUdp/EnableWsjtx", true},
+                   {"WsjtxUdp/LocalPort", int(port)},
+                   {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
+    ASSERT_TRUE(waitUntilListening(port));
+    ASSERT_TRUE(radio.waitUntilReceived("ID;")) << "the radio is asked";
+
+    ContactFlood flood(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.data("WSJT.log").count('\n') >= 200; }, 30000))
+        << "the stream is being taken";
+    const qsizetype polled = radio.received().size();
+    ASSERT_TRUE(radio.waitUntilReceived(";", polled)) << "the poll goes on under the stream";
+    const qsizetype signalled = radio.received().size();
+    QElapsedTimer sinceTheSignal;
+    sinceTheSignal.start();
+    program.signal(SIGTERM);
+    ASSERT_TRUE(radio.waitUntilReceived("TX0;", signalled))
+        << "the close never began: " << radio.received().right(300).constData();
+    const qint64 book = fileSize(program.dataPath("vexo.log"));
+    const qint64 wsjtLog = fileSize(program.dataPath("WSJT.log"));
+    EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
+    const qint64 ended = sinceTheSignal.elapsed();
+    flood.stop();
+    EXPECT_EQ(fileSize(program.dataPath("vexo.log")), book) << "vexo.log written after the close";
+    EXPECT_EQ(fileSize(program.dataPath("WSJT.log")), wsjtLog) << "WSJT.log written after the close";
+    EXPECT_FALSE(program.errors().contains("device not open")) << program.errors().right(2000).constData();
+    // It ends in about 0.1 s; the bound leaves room for a loaded machine.
+    EXPECT_LT(ended, 1000);
+}
+
+#endif

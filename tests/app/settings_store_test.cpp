@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <functional>
 #include <sys/stat.h>
+#include <optional>
 #include "platform/exception_guard.h"
 
 using namespace std::chrono_literals;
@@ -661,6 +662,28 @@ TEST_F(SettingsStore, ACloseOnAFullDiskLeavesSettingsAndKeysAsTheyWereAndSaysSo)
     EXPECT_EQ(settingsText(), settings);
     ASSERT_TRUE(keysFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(keysFile.readAll(), keys);
+}
+
+// A settings write can be slow (a busy disk) or hang (a network home): the radio is unkeyed
+// before the settings are written, never after.
+TEST_F(SettingsStore, TheCloseUnkeysTheRadioBeforeItWritesTheSettings) {
+    useScriptedRadioPort();
+    createForm();
+    form->SerComm->open();
+    stopRadioTimers();
+    testsupport::ScriptedSerialPort* radio = radioPort();
+    radio->feed("TX1;");
+    ASSERT_TRUE(TransmitActive);
+    QFile::remove(settingsPath());
+    ASSERT_FALSE(QFile::exists(settingsPath()));
+    std::optional<bool> settingsAtUnkey;
+    radio->onWrite = [&](const QByteArray& bytes) {
+        if (bytes.contains("TX0;")) settingsAtUnkey = QFile::exists(settingsPath());
+    };
+    form->FormClose();
+    ASSERT_TRUE(settingsAtUnkey.has_value()) << "no \"TX0;\"";
+    EXPECT_FALSE(*settingsAtUnkey) << "the settings were written first";
+    EXPECT_TRUE(QFile::exists(settingsPath()));
 }
 
 // Closed while the radio transmits, with a contact only on screen and none of the files

@@ -4,6 +4,7 @@
 #include "logbook_fixture.h"
 #include "platform/profile_lock.h"
 #include "support/file_bytes.h"
+#include "support/lock_holder.h"
 #include "support/program_process.h"
 #include "support/pty.h"
 #include "support/refused_locks.h"
@@ -383,6 +384,25 @@ TEST_F(ProcessStartUp, AStartMadeAtOnceAfterACopyWasKilledRuns) {
     ASSERT_TRUE(testsupport::waitUntilCatching(running->pid(), SIGTERM));
     running->signal(SIGTERM);
     EXPECT_TRUE(running->endedWith(0)) << running->errors().constData();
+}
+
+// A start beside a copy that is ending waits for it for up to 10 s; a quit signal ends that
+// wait at once, and the start says once that the profile is in use.
+TEST_F(ProcessStartUp, AQuitSignalEndsTheWaitForACopyThatIsEndingAtOnce) {
+    ASSERT_TRUE(QDir().mkpath(program.dataPath()));
+    const testsupport::LockHolder ending(program.dataPath(), true);
+    ASSERT_TRUE(ending.holding());
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(testsupport::waitUntilCatching(program.pid(), SIGTERM));
+    QElapsedTimer signalled;
+    signalled.start();
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endedWith(1, 10000)) << program.errors().constData();
+    EXPECT_LT(signalled.elapsed(), 3000);
+    EXPECT_EQ(program.errors().count("VEXO is already running with this profile (process " +
+                                     QByteArray::number(ending.pid()) + ")"),
+              1)
+        << program.errors().constData();
 }
 
 TEST_F(ProcessStartUp, CopiesOnProfilesOfTheirOwnRunSideBySide) {

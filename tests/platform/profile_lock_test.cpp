@@ -1,6 +1,7 @@
 #include "platform/profile_lock.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
+#include "support/lock_holder.h"
 #include "support/refused_locks.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,11 @@ TEST(ProfileLock, AFolderThatCannotBeOpenedIsAFailure) {
         EXPECT_EQ(lock.holderPid(), 0);
         EXPECT_EQ(lock.failureReason(),
                   QStringLiteral("the folder cannot be opened (%1)").arg(QString::fromLocal8Bit(std::strerror(c.error))));
+        // Final at once: the start's wait neither tries again nor asks whether to stop.
+        int asked = 0;
+        ProfileLock waiting(c.folder);
+        EXPECT_EQ(waiting.takeWaiting({}, [&] { return ++asked > 100; }), ProfileLock::State::Failed);
+        EXPECT_EQ(asked, 0);
     }
     EXPECT_EQ(platform::profileNotLockedText("/x/VEXO", "the system refuses the lock (No locks available)"),
               "VEXO cannot lock its profile in /x/VEXO: the system refuses the lock (No locks available).\n"
@@ -177,65 +183,7 @@ TEST(ProfileLock, AFileSystemThatRefusesLocksIsAFailureNotAnotherCopy) {
                                   "the system refuses the lock (No locks available)"}));
 }
 
-namespace {
-
-// Another process that holds a folder locked until release(). With `leaderEnds` its first
-// thread ends at once and only a second one holds on, as in a copy whose threads end one
-// after the other after a kill: the process is then listed as a zombie while it still holds
-// the lock.
-class LockHolder {
-public:
-    LockHolder(const QString& folder, bool leaderEnds) {
-        const QByteArray path = QFile::encodeName(folder);
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(m_release) != 0) return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(m_release[1]);
-            const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
-            pthread_t holder;
-            if (leaderEnds && ::pthread_create(&holder, nullptr, waitForRelease, &m_release[0]) != 0) ::_exit(1);
-            [[maybe_unused]] const ssize_t n = ::write(ready[1], &held, 1);
-            if (leaderEnds) ::syscall(SYS_exit, 0);  // this thread alone
-            waitForRelease(&m_release[0]);
-        }
-        ::close(ready[1]);
-        ::close(m_release[0]);
-        char held = 0;
-        m_holding = m_pid > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
-        ::close(ready[0]);
-        if (m_holding && leaderEnds)
-            m_holding = QTest::qWaitFor([this] { return platform::statSaysEnding(readFile(statPath())); }, 20000);
-    }
-    ~LockHolder() {
-        release();
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool holding() const { return m_holding; }
-    pid_t pid() const { return m_pid; }
-    QString statPath() const { return QStringLiteral("/proc/%1/stat").arg(m_pid); }
-    // The holder ends, and with it its lock.
-    void release() {
-        if (m_release[1] >= 0) ::close(m_release[1]);
-        m_release[1] = -1;
-    }
-
-private:
-    static void* waitForRelease(void* fd) {
-        char byte;
-        while (::read(*static_cast<int*>(fd), &byte, 1) < 0 && errno == EINTR) {}
-        ::_exit(0);
-    }
-    pid_t m_pid = -1;
-    int m_release[2] = {-1, -1};
-    bool m_holding = false;
-};
-
-}  // namespace
+using testsupport::LockHolder;
 
 // A start waits a while for another copy to let go: a copy that was just killed lets go
 // only once it has ended. The wait asks its `stop` between tries.

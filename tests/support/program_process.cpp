@@ -257,6 +257,10 @@ bool GatedProgram::endedWith(int exitCode, int withinMs) {
     return finished(withinMs) && WIFEXITED(m_status) && WEXITSTATUS(m_status) == exitCode;
 }
 
+int GatedProgram::endingSignal(int withinMs) {
+    return finished(withinMs) && WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
+}
+
 bool canRunAsUser(int id) {
     const pid_t pid = ::fork();
     // A container may map no id but root's.

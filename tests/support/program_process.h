@@ -128,6 +128,8 @@ public:
     bool finished(int withinMs = 20000);
     // Ended by itself (not by a signal) with this exit code.
     bool endedWith(int exitCode, int withinMs = 20000);
+    // The signal that ended it, once it has ended; 0 when it ended by itself or runs on.
+    int endingSignal(int withinMs = 20000);
 
 private:
     int m_pid = -1;

@@ -3,6 +3,7 @@
 #include "platform/serial_port.h"
 
 #include <QByteArray>
+#include <functional>
 
 namespace testsupport {
 
@@ -23,7 +24,10 @@ public:
         raiseClosed();
     }
     bool isOpen() const override { return m_open; }
-    void write(const QByteArray& bytes) override { written += bytes; }
+    void write(const QByteArray& bytes) override {
+        if (onWrite) onWrite(bytes);
+        written += bytes;
+    }
     QByteArray readAll() override {
         QByteArray out;
         out.swap(m_incoming);
@@ -40,6 +44,8 @@ public:
     void queue(const QByteArray& bytes) { m_incoming += bytes; }
 
     QByteArray written;
+    // Called with each write as it is made, to see what else holds at that moment.
+    std::function<void(const QByteArray&)> onWrite;
 
 private:
     bool m_open = false;
