@@ -73,8 +73,7 @@ TEST_F(WsjtLog, AnExistingLogIsLoadedAndWrittenBackInItsEncoding) {
     writeFile(wsjtPath(), utf16le(QStringLiteral("<call:5>K1ABC <eor>\r\n<call:4>F5ZZ <comment:5>merci <eor>\r\n")));
     constructForm();
     form->LoadWsjtLogFile();
-    EXPECT_EQ(form->WsjtLogLines, (QStringList{"<call:5>K1ABC <eor>", "<call:4>F5ZZ <comment:5>merci <eor>"}));
-    EXPECT_EQ(form->WsjtLogMemo->toPlainText(), "<call:5>K1ABC <eor>\n<call:4>F5ZZ <comment:5>merci <eor>");
+    EXPECT_EQ(form->WsjtLogLines.texts(), (QStringList{"<call:5>K1ABC <eor>", "<call:4>F5ZZ <comment:5>merci <eor>"}));
 
     form->WsjtLogLines << QStringLiteral("<call:5>JA1AA <eor>");
     form->SaveWsjtLogFile();
@@ -437,8 +436,9 @@ TEST_F(WsjtListener, AContactInAStartUpMessageBoxReachesBothLogs) {
         ASSERT_EQ(box->messages.size(), 1) << box->messages.join('\n').toStdString();
         EXPECT_EQ(box->messages[0].contains("could not be loaded"), c.damagedLogBook);
         EXPECT_EQ(readFile(dataDir() + "/WSJT.log"), "<call:4>K1AB <eor>\r\n<call:5>DL6KL <gridsquare:4>JO62 <eor>\r\n");
-        EXPECT_EQ(form->WsjtLogMemo->toPlainText(), "<call:4>K1AB <eor>\n<call:5>DL6KL <gridsquare:4>JO62 <eor>")
-            << "the contact stays in the memo the start-up loaded";
+        EXPECT_EQ(form->WsjtLogLines.texts(),
+                  (QStringList{"<call:4>K1AB <eor>", "<call:5>DL6KL <gridsquare:4>JO62 <eor>"}))
+            << "the contact stays in the lines the start-up loaded";
         EXPECT_EQ(form->LogGrid->cell(2, form->NextLogRow - 1), "DL6KL");
         EXPECT_TRUE(logTexts().filter("WSJT-x log").isEmpty()) << logTexts().join('\n').toStdString();
         if (c.damagedLogBook) {
