@@ -1,6 +1,5 @@
 #include "logbook/log_file.h"
 
-#include "platform/grid_csv.h"
 #include "platform/peer_text.h"
 
 #include <QFile>
