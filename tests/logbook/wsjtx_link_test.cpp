@@ -242,6 +242,10 @@ TEST_F(WsjtLog, MixedEncodingsKeepTheirBytesAndAnEncodingThatCannotBeToldIsLeftA
          {}},
         {"UTF-8 and Latin-1 lines, a record Latin-1 holds", mixed, accented,
          mixed + "<call:5>DL2BB <name:6>J\xFCrgen <eor>\r\n", {}},
+        // Written in Latin-1, the record's bytes would read back as UTF-8: "é", not "Ã©".
+        {"a Latin-1 file and a record whose Latin-1 bytes are UTF-8", "<call:4>F6YY <name:4>Ren\xE9 <eor>\r\n",
+         "<call:5>DL3CC <name:2>\xC3\x83\xC2\xA9 <eor>",
+         "<call:4>F6YY <name:4>Ren\xC3\xA9 <eor>\r\n<call:5>DL3CC <name:2>\xC3\x83\xC2\xA9 <eor>\r\n", {}},
         // The mark begins the file once, not each contact's line.
         {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + text.toLatin1(), accented,
          "\xEF\xBB\xBF" + text.toLatin1() + accented + "\r\n", {}},
