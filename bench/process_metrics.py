@@ -22,7 +22,8 @@
      the answers, without a toolkit, which is the floor under the program's own cost.
 
 Usage: bench/process_metrics.py [--build DIR] [--before DIR] [--model ID] [--poll-seconds N]
-                                [--xvfb] [--logbook N] [--wsjt-log N] [--rounds N [--round-seconds N] [--peer flrig] [--floor]]
+                                [--xvfb] [--logbook N] [--wsjt-log N]
+                                [--rounds N [--round-seconds N] [--peer flrig] [--floor]]
 """
 import argparse, glob, os, pty, re, select, shutil, signal, statistics, subprocess, sys, tempfile, threading, \
     time, tty
