@@ -2,6 +2,7 @@
 
 #include "links/nmea.h"
 #include "logbook/contact_row.h"
+#include "logbook/log_file.h"
 #include "logbook/unsaved_contacts.h"
 #include "panel/slider_drag_guard.h"
 #include "radio/mode_table.h"
@@ -46,7 +47,6 @@ class MemoryTransfer;
 }  // namespace memory
 
 namespace logbook {
-enum class TextFileEncoding : quint8;
 class LogBookGrid;
 }  // namespace logbook
 
@@ -963,10 +963,12 @@ public:
     QLineEdit* WsjtxPortEdit = nullptr;
     QLineEdit* AdvIPEdit1 = nullptr;
     QCheckBox* WsjtEnableCheckBox = nullptr;
+    // Never shown, and left empty: a text document of a big WSJT.log takes several times the
+    // file's size, on top of the lines below.
     QPlainTextEdit* WsjtLogMemo = nullptr;
-    // The WSJT contact log, one record per line: what WSJT.log is written from. The memo only
-    // shows it; a text document would split a line at characters it takes as block breaks.
-    QStringList WsjtLogLines;
+    // The WSJT contact log, one record per line, in the encoding WSJT.log is written in: what
+    // the file is written from.
+    logbook::FileLines WsjtLogLines;
     QUdpSocket* WsjtxListener = nullptr;
     QTimer* m_wsjtxWatch = nullptr;  // takes datagrams the listener's notice missed
     // Display dimmer (settings "DimmerSettings"): the last dimmer command text
@@ -982,7 +984,6 @@ public:
     QString m_unreadableWsjtLog;  // likewise WSJT.log
     QString m_wsjtLogReadError;   // why it could not be read, at the last try
     QString m_wsjtLogLoadFailure;  // what the start-up says about it; empty when it was read
-    logbook::TextFileEncoding m_wsjtLogEncoding{};  // WSJT.log is written back as it was read
 
     // Memory channels
     QTableWidget* MemoryGrid = nullptr;

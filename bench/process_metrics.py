@@ -12,7 +12,9 @@
   4. with --logbook N: everything with a log book of N contacts loaded at start-up;
   5. with --before DIR: every figure for a second build too (the program before a change),
      in the same run;
-  6. with --rounds N: the poll's CPU side by side instead, in N rounds: in each round every
+  6. with --wsjt-log N: instead, the resident memory after start-up with a WSJT.log of N
+     contacts beside the same start without one (medians of --runs starts each);
+  7. with --rounds N: the poll's CPU side by side instead, in N rounds: in each round every
      program (this build, the --before build, and the --peer program, flrig, when given and
      installed) polls its own simulated radio at the same time, each through a relay that
      counts the commands it puts on the wire. Medians and ranges over the rounds. With
@@ -20,7 +22,8 @@
      the answers, without a toolkit, which is the floor under the program's own cost.
 
 Usage: bench/process_metrics.py [--build DIR] [--before DIR] [--model ID] [--poll-seconds N]
-                                [--xvfb] [--logbook N] [--rounds N [--round-seconds N] [--peer flrig] [--floor]]
+                                [--xvfb] [--logbook N] [--wsjt-log N]
+                                [--rounds N [--round-seconds N] [--peer flrig] [--floor]]
 """
 import argparse, glob, os, pty, re, select, shutil, signal, statistics, subprocess, sys, tempfile, threading, \
     time, tty
@@ -139,17 +142,27 @@ def first_ps1(exe, runs):
             os.close(slave)
     return sorted(times)[len(times) // 2]
 
-def polling(build, model, seconds, strace_seconds, contacts=0):
+def write_wsjt_log(data_home, records):
+    """A WSJT.log of `records` contacts as WSJT-X logs them."""
+    from wsjtx_flood import write_big_wsjt_log  # it imports this file: not at the top
+    folder = os.path.join(data_home, "VEXO")
+    os.makedirs(folder, exist_ok=True)
+    write_big_wsjt_log(folder, records)
+    return os.path.getsize(os.path.join(folder, "WSJT.log")) / 1e6
+
+def polling(build, model, seconds, strace_seconds, contacts=0, wsjt_records=0, settle=5):
     exe, sim = program_of(build), simulator_of(build)
     with tempfile.TemporaryDirectory() as home:
         if contacts:
             write_logbook(build, os.path.join(home, "data"), contacts)
+        if wsjt_records:
+            write_wsjt_log(os.path.join(home, "data"), wsjt_records)
         link = os.path.join(home, "radio")
         s = subprocess.Popen([sim, "--model", str(model), "--pty-link", link], stdout=subprocess.PIPE)
         s.stdout.readline()
         write_settings(os.path.join(home, "config"), link)
         p = subprocess.Popen([exe], env=env_for(home), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(5)  # power-on pauses, sweep, model set-up
+        time.sleep(settle)  # power-on pauses, sweep, model set-up
         r = {"rss": rss_mb(p.pid)}
         c0, t0 = cpu_seconds(p.pid), time.monotonic()
         w0, m0, n0 = context_switches(p.pid)
@@ -324,6 +337,24 @@ def report(name, build, a):
         print("system calls: %.1f /s (all threads, strace over %.0f s)" % (r["syscalls"], a.strace_seconds))
     print("exit code after SIGTERM: %d" % r["rc"])
 
+def report_wsjt_log(name, build, a):
+    """Resident memory after start-up with a WSJT.log of a.wsjt_log records and without one."""
+    if name:
+        print("== %s: %s" % (name, build))
+    with tempfile.TemporaryDirectory() as scratch:
+        size = write_wsjt_log(scratch, a.wsjt_log)
+    without, with_log = [], []
+    for _ in range(a.runs):
+        # Taken in turns, so that a machine that gets busier weighs on both alike.
+        without.append(polling(build, a.model, 1, 0, a.logbook, settle=8)["rss"])
+        with_log.append(polling(build, a.model, 1, 0, a.logbook, a.wsjt_log, settle=8)["rss"])
+    m0, m1 = statistics.median(without), statistics.median(with_log)
+    print("resident memory after start-up without WSJT.log: %.1f MB (median of %d, range %.1f-%.1f)"
+          % (m0, a.runs, min(without), max(without)))
+    print("resident memory after start-up with a WSJT.log of %d records (%.1f MB): %.1f MB (range %.1f-%.1f)"
+          % (a.wsjt_log, size, m1, min(with_log), max(with_log)))
+    print("the WSJT.log's cost: %.1f MB" % (m1 - m0))
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default="build-rel")
@@ -334,6 +365,8 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--xvfb", action="store_true")
     ap.add_argument("--logbook", type=int, default=0, help="contacts in the log book at start-up")
+    ap.add_argument("--wsjt-log", type=int, default=0,
+                    help="resident memory with a WSJT.log of this many records and without one")
     ap.add_argument("--rounds", type=int, default=0, help="side by side: rounds of the poll's CPU")
     ap.add_argument("--round-seconds", type=float, default=120)
     ap.add_argument("--peer", choices=["flrig"], help="side by side: a peer program too, when installed")
@@ -364,11 +397,12 @@ def main():
             print_side_by_side(side_by_side(contenders, a.model, a.rounds, a.round_seconds, peer_display),
                                a.round_seconds)
             return 0
+        measure = report_wsjt_log if a.wsjt_log else report
         if a.before:
-            report("after", a.build, a)
-            report("before", a.before, a)
+            measure("after", a.build, a)
+            measure("before", a.before, a)
         else:
-            report(None, a.build, a)
+            measure(None, a.build, a)
     finally:
         for x in (xvfb, peer_x):
             if x:

@@ -1,6 +1,5 @@
 #include "logbook/log_file.h"
 
-#include "platform/grid_csv.h"
 #include "platform/peer_text.h"
 #include "platform/regular_file.h"
 
@@ -290,43 +289,137 @@ DecodedText decodeText(const QByteArray& bytes) {
     return result;
 }
 
+namespace {
+
+bool isUtf16(TextFileEncoding encoding) {
+    return encoding == TextFileEncoding::Utf16LeBom || encoding == TextFileEncoding::Utf16BeBom;
+}
+
+// Calls f with each line of the text, split at CR LF, a lone CR and a lone LF; a last line
+// without a line break still counts. For 8-bit text (UTF-8 holds no CR or LF byte inside a
+// character) and for UTF-16 text alike.
+template <typename View, typename F>
+void forEachTextLine(View text, F&& f) {
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = text[i];
+        if (c != u'\r' && c != u'\n') continue;
+        f(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < size) f(text.sliced(start));
+}
+
+template <typename View>
+bool endsInLineBreak(View text) {
+    return text.isEmpty() || text.back() == u'\r' || text.back() == u'\n';
+}
+
+}  // namespace
+
+QString FileLines::text(qsizetype i) const {
+    const QByteArray& line = m_lines[i];
+    return m_encoding == TextFileEncoding::Latin1 ? platform::utf8OrLatin1(line) : QString::fromUtf8(line);
+}
+
+QStringList FileLines::texts() const {
+    QStringList out;
+    out.reserve(m_lines.size());
+    for (qsizetype i = 0; i < m_lines.size(); ++i) out << text(i);
+    return out;
+}
+
+void FileLines::append(const QString& text) {
+    if (m_encoding == TextFileEncoding::Latin1) {
+        // Latin-1 holds the line when its bytes read back as the same text.
+        QByteArray bytes = text.toLatin1();
+        if (platform::utf8OrLatin1(bytes) == text) {
+            m_lines << std::move(bytes);
+            return;
+        }
+        convertToUtf8();
+    }
+    m_lines << text.toUtf8();
+}
+
+void FileLines::append(const FileLines& other) {
+    for (qsizetype i = 0; i < other.size(); ++i) append(other.text(i));
+}
+
+void FileLines::convertToUtf8() {
+    for (QByteArray& line : m_lines)
+        if (!QByteArrayView(line).isValidUtf8()) line = QString::fromLatin1(line).toUtf8();
+    m_encoding = TextFileEncoding::Utf8;
+}
+
+QByteArray FileLines::encoded(qsizetype from, bool withMark) const {
+    QByteArray out;
+    if (isUtf16(m_encoding)) {
+        const bool little = m_encoding == TextFileEncoding::Utf16LeBom;
+        if (withMark) out = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        QStringEncoder encoder(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        for (qsizetype i = from; i < m_lines.size(); ++i)
+            out += encoder(QString::fromUtf8(m_lines[i]) + QStringLiteral("\r\n"));
+        return out;
+    }
+    qsizetype size = 3;
+    for (qsizetype i = from; i < m_lines.size(); ++i) size += m_lines[i].size() + 2;
+    out.reserve(size);
+    if (withMark && m_encoding == TextFileEncoding::Utf8Bom) out += kUtf8Bom;
+    for (qsizetype i = from; i < m_lines.size(); ++i) {
+        out += m_lines[i];
+        out += "\r\n";
+    }
+    return out;
+}
+
 TextLines decodeTextLines(const QByteArray& bytes) {
     TextLines result;
-    DecodedText decoded = decodeText(bytes);
-    result.encoding = decoded.encoding;
-    result.error = decoded.error;
-    if (result.error.isEmpty()) result.lines = platform::splitTextLines(decoded.text);
-    result.endsWithLineBreak = decoded.text.isEmpty() || decoded.text.endsWith(QLatin1Char('\n')) ||
-                               decoded.text.endsWith(QLatin1Char('\r'));
+    FileLines& held = result.lines;
+    const QByteArrayView all(bytes);
+    if (all.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || all.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) {
+        result.error =
+            QStringLiteral("it starts with a UTF-32 byte-order mark, and its encoding cannot be told for sure");
+        return result;
+    }
+    if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF")) {
+        const bool little = all.startsWith("\xFF\xFE");
+        held.m_encoding = little ? TextFileEncoding::Utf16LeBom : TextFileEncoding::Utf16BeBom;
+        bool failed = false;
+        const QString text =
+            decodeStrict(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, bytes.mid(2), failed);
+        // An odd number of bytes is a file cut short in its last character.
+        if (failed || bytes.size() % 2 != 0) {
+            result.error = QStringLiteral("the text is not valid UTF-16");
+            return result;
+        }
+        forEachTextLine(QStringView(text), [&](QStringView line) { held.m_lines << line.toUtf8(); });
+        result.endsWithLineBreak = endsInLineBreak(QStringView(text));
+        return result;
+    }
+    const bool marked = all.startsWith(kUtf8Bom);
+    const QByteArrayView body = marked ? all.sliced(3) : all;
+    if (!marked && body.contains('\0')) {
+        result.error = QStringLiteral("it holds NUL bytes, as UTF-16 or UTF-32 text without a byte-order mark does, "
+                                      "and its encoding cannot be told for sure");
+        return result;
+    }
+    bool utf8 = true;
+    held.m_lines.reserve(body.count('\n') + 1);
+    forEachTextLine(body, [&](QByteArrayView line) {
+        utf8 = utf8 && line.isValidUtf8();
+        held.m_lines << line.toByteArray();
+    });
+    if (marked && !utf8) {
+        result.lines = FileLines();
+        result.error = QStringLiteral("the text is not valid UTF-8");
+        return result;
+    }
+    held.m_encoding = marked ? TextFileEncoding::Utf8Bom : utf8 ? TextFileEncoding::Utf8 : TextFileEncoding::Latin1;
+    result.endsWithLineBreak = endsInLineBreak(body);
     return result;
-}
-
-QByteArray encodeTextLines(const QStringList& lines, TextFileEncoding encoding, bool withMark) {
-    QString text;
-    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-    switch (encoding) {
-    case TextFileEncoding::Utf8:
-        return text.toUtf8();
-    case TextFileEncoding::Latin1:
-        return text.toLatin1();
-    case TextFileEncoding::Utf8Bom:
-        return (withMark ? QByteArray(kUtf8Bom) : QByteArray()) + text.toUtf8();
-    case TextFileEncoding::Utf16LeBom:
-    case TextFileEncoding::Utf16BeBom: {
-        const bool little = encoding == TextFileEncoding::Utf16LeBom;
-        QStringEncoder encoder(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
-        const QByteArray mark = !withMark ? QByteArray() : little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-        return mark + QByteArray(encoder(text));
-    }
-    }
-    return text.toUtf8();
-}
-
-TextFileEncoding encodingToHold(TextFileEncoding encoding, QStringView text) {
-    if (encoding != TextFileEncoding::Latin1) return encoding;
-    for (const QChar c : text)
-        if (c.unicode() > 0xFF) return TextFileEncoding::Utf8;
-    return encoding;
 }
 
 QByteArray readWholeFile(const QString& path) {

@@ -5,6 +5,7 @@
 // values out, no widgets; the two file helpers at the end are the only file access.
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -68,8 +69,8 @@ enum class TextFileEncoding : quint8 {
     Utf16BeBom,
 };
 
-// The text of a file decoded by its byte-order mark, as decodeTextLines reads it, before
-// it is split into lines.
+// The text of a file decoded by its byte-order mark, before it is split into lines (the log
+// book's reader; line files are read by decodeTextLines).
 struct DecodedText {
     QString text;
     TextFileEncoding encoding = TextFileEncoding::Utf8;
@@ -77,28 +78,64 @@ struct DecodedText {
 };
 DecodedText decodeText(const QByteArray& bytes);
 
+struct TextLines;
+TextLines decodeTextLines(const QByteArray& bytes);
+
+// The lines of a line file such as "WSJT.log", held once and as bytes: text strings of a big
+// file take three times its size. A file in 8-bit text keeps each line's own bytes, so a line
+// goes back into the file as it came; a UTF-16 file's lines are held in UTF-8.
+class FileLines {
+public:
+    explicit FileLines(TextFileEncoding encoding = TextFileEncoding::Utf8) : m_encoding(encoding) {}
+
+    // The encoding the lines are written in.
+    TextFileEncoding encoding() const { return m_encoding; }
+    qsizetype size() const { return m_lines.size(); }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+    // A line's text: in a Latin-1 file, a line that is valid UTF-8 reads as UTF-8.
+    QString text(qsizetype i) const;
+    QStringList texts() const;
+
+    // Adds a line at the end. A Latin-1 file that cannot hold it (a character past U+00FF, or
+    // bytes that would read back as UTF-8) becomes UTF-8 first: written as "?", a character
+    // would be gone, and the record may be its only copy. Its lines that are valid UTF-8 keep
+    // their bytes; only the others are converted, without loss.
+    void append(const QString& text);
+    FileLines& operator<<(const QString& text) {
+        append(text);
+        return *this;
+    }
+    // Every line of `other` added at the end, by its text, as append adds one.
+    void append(const FileLines& other);
+
+    // The lines from `from` on, each followed by CR LF, in the encoding; with the encoding's
+    // byte-order mark first unless `withMark` is false (lines to go at the end of a file).
+    QByteArray encoded(qsizetype from = 0, bool withMark = true) const;
+
+private:
+    friend TextLines decodeTextLines(const QByteArray& bytes);
+    void convertToUtf8();
+
+    TextFileEncoding m_encoding;
+    QByteArrayList m_lines;
+};
+
 struct TextLines {
-    QStringList lines;
-    TextFileEncoding encoding = TextFileEncoding::Utf8;
+    FileLines lines;
     QString error;  // why the bytes could not be read; empty when they were
     // The text is empty or ends in a line break: a line added at its end starts a line of its own.
     bool endsWithLineBreak = true;
 };
 
 // Decodes by the byte-order mark and splits at CR LF, lone CR and lone LF; a last line
-// without a line break still counts. Text that its byte-order mark calls UTF-8 or UTF-16
-// but that is not is an error: writing it back would replace the damaged bytes for good.
+// without a line break still counts. A file without a mark is UTF-8 when every line is valid
+// UTF-8, else Latin-1 (each line that is valid UTF-8 still read as UTF-8). An error, the file
+// being left as it is: text that its byte-order mark calls UTF-8 or UTF-16 but that is not
+// (writing it back would replace the damaged bytes for good), and text whose encoding cannot
+// be told for sure: a UTF-32 byte-order mark (FF FE 00 00 is UTF-16's too, before a NUL), or
+// NUL bytes in a file without a mark (UTF-16 or UTF-32 without one, which read as 8-bit text
+// would be written back with its line ends broken).
 TextLines decodeTextLines(const QByteArray& bytes);
-// Every line followed by CR LF, with the byte-order mark of the encoding unless `withMark` is
-// false (lines to go at the end of a file). Latin-1 holds no character past U+00FF: see
-// encodingToHold.
-QByteArray encodeTextLines(const QStringList& lines, TextFileEncoding encoding, bool withMark = true);
-// The encoding a line file is written in once it is to hold `text` as well. A file read as
-// Latin-1 (one byte in it was not UTF-8) cannot hold a character past U+00FF; written as "?",
-// that character would be gone, and the record may be its only copy. Such a file is written
-// as UTF-8 from then on, its older lines converted without loss. Any other encoding holds
-// every character and stays.
-TextFileEncoding encodingToHold(TextFileEncoding encoding, QStringView text);
 
 // The whole content of a file; LogFileError with the system's reason when it cannot be
 // opened or read (a directory of that name, no rights, an I/O error).

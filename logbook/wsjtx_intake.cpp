@@ -132,8 +132,6 @@ void TForm1::saveTakenWsjtxContacts() {
 
 void TForm1::addWsjtLogLine(const QString& record) {
     WsjtLogLines << record;
-    m_wsjtLogEncoding = logbook::encodingToHold(m_wsjtLogEncoding, record);
-    WsjtLogMemo->appendPlainText(record);
     m_unsaved.added(logbook::ContactFile::WsjtLog);
 }
 

@@ -12,12 +12,10 @@
 #include <QHostAddress>
 #include <QLineEdit>
 #include <QNetworkInterface>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QUdpSocket>
 
 using logbook::LogFileError;
-using logbook::TextFileEncoding;
 
 namespace {
 
@@ -152,16 +150,18 @@ void TForm1::LoadWsjtLogFile() {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
         // First run: the file starts from the lines held so far (none, before any contact).
-        m_wsjtLogEncoding = TextFileEncoding::Utf8;
-        const QByteArray bytes = logbook::encodeTextLines(WsjtLogLines, m_wsjtLogEncoding);
+        logbook::FileLines lines;
+        lines.append(WsjtLogLines);
+        WsjtLogLines = std::move(lines);
+        const QByteArray bytes = WsjtLogLines.encoded();
         logbook::replaceFile(path, bytes);
         m_wsjtLogLoaded = true;
-        m_wsjtLogFileState = {true, bytes.size(), modifiedTime(path), WsjtLogLines.size(), m_wsjtLogEncoding};
+        m_wsjtLogFileState = {true, bytes.size(), modifiedTime(path), WsjtLogLines.size(), WsjtLogLines.encoding()};
         return;
     }
 
-    const ReadWsjtLog read = readWsjtLog(path);
-    const logbook::TextLines& text = read.text;
+    ReadWsjtLog read = readWsjtLog(path);
+    logbook::TextLines& text = read.text;
     if (!text.error.isEmpty()) {
         // The lines were not loaded from it: writing them back would replace every contact
         // the file holds with this run's alone. Each contact's line is kept on screen and
@@ -179,25 +179,22 @@ void TForm1::LoadWsjtLogFile() {
     m_unreadableWsjtLog.clear();
     m_wsjtLogLoadFailure.clear();
     m_wsjtLogLoaded = true;
-    m_wsjtLogEncoding = text.encoding;
-    WsjtLogLines = text.lines;
-    WsjtLogMemo->setPlainText(WsjtLogLines.join(QLatin1Char('\n')));
+    WsjtLogLines = std::move(text.lines);
     m_wsjtLogFileState = {text.endsWithLineBreak && !info.isSymLink(), read.size, modifiedTime(path),
-                          WsjtLogLines.size(), m_wsjtLogEncoding};
+                          WsjtLogLines.size(), WsjtLogLines.encoding()};
 }
 
 void TForm1::retryUnreadableWsjtLog() {
     if (m_unreadableWsjtLog.isEmpty() || m_unreadableWsjtLog != wsjtLogPath()) return;
-    const logbook::TextLines text = readWsjtLog(m_unreadableWsjtLog).text;
+    logbook::TextLines text = readWsjtLog(m_unreadableWsjtLog).text;
     if (!text.error.isEmpty()) {
         m_wsjtLogReadError = text.error;
         return;
     }
-    // Readable now (its owner or its damage put right): what it holds, then this run's lines.
-    TextFileEncoding encoding = text.encoding;
-    for (const QString& line : std::as_const(WsjtLogLines)) encoding = logbook::encodingToHold(encoding, line);
-    WsjtLogLines = text.lines + WsjtLogLines;
-    m_wsjtLogEncoding = encoding;
+    // Readable now (its owner or its damage put right): what it holds, then this run's lines,
+    // in an encoding that holds them all.
+    text.lines.append(WsjtLogLines);
+    WsjtLogLines = std::move(text.lines);
     m_unreadableWsjtLog.clear();
     m_wsjtLogLoaded = true;
 }
@@ -224,15 +221,17 @@ void TForm1::saveWsjtLog() {
     // the new lines go at its end. A crash half-way leaves at most a part of the new lines.
     const WsjtLogFileState& was = m_wsjtLogFileState;
     const QFileInfo info(path);
-    if (was.valid && was.encoding == m_wsjtLogEncoding && was.lines <= WsjtLogLines.size() &&
+    if (was.valid && was.encoding == WsjtLogLines.encoding() && was.lines <= WsjtLogLines.size() &&
         info.size() == was.size && modifiedTime(path) == was.modified && !info.isSymLink()) {
-        const QByteArray tail = logbook::encodeTextLines(WsjtLogLines.mid(was.lines), m_wsjtLogEncoding, false);
+        const QByteArray tail = WsjtLogLines.encoded(was.lines, false);
         if (!tail.isEmpty()) logbook::requireWritten(path, platform::appendInPlace(path, was.size, tail, QByteArray()));
-        m_wsjtLogFileState = {true, was.size + tail.size(), modifiedTime(path), WsjtLogLines.size(), m_wsjtLogEncoding};
+        m_wsjtLogFileState = {true, was.size + tail.size(), modifiedTime(path), WsjtLogLines.size(),
+                              WsjtLogLines.encoding()};
         return;
     }
     m_wsjtLogFileState = {};
-    const QByteArray bytes = logbook::encodeTextLines(WsjtLogLines, m_wsjtLogEncoding);
+    const QByteArray bytes = WsjtLogLines.encoded();
     logbook::replaceFile(path, bytes);
-    m_wsjtLogFileState = {!info.isSymLink(), bytes.size(), modifiedTime(path), WsjtLogLines.size(), m_wsjtLogEncoding};
+    m_wsjtLogFileState = {!info.isSymLink(), bytes.size(), modifiedTime(path), WsjtLogLines.size(),
+                          WsjtLogLines.encoding()};
 }

@@ -198,13 +198,15 @@ TEST(LogFile, LineFilesAreWrittenBackInTheEncodingTheyWereReadIn) {
     };
     for (const auto& [encoding, bytes] : cases) {
         SCOPED_TRACE(int(encoding));
-        EXPECT_EQ(encodeTextLines(lines, encoding), bytes);
+        FileLines held(encoding);
+        for (const QString& line : lines) held << line;
+        EXPECT_EQ(held.encoded(), bytes);
         const TextLines back = decodeTextLines(bytes);
         EXPECT_TRUE(back.error.isEmpty()) << back.error;
-        EXPECT_EQ(back.encoding, encoding);
-        EXPECT_EQ(back.lines, lines);
+        EXPECT_EQ(back.lines.encoding(), encoding);
+        EXPECT_EQ(back.lines.texts(), lines);
     }
-    EXPECT_EQ(decodeTextLines("").lines, QStringList());
+    EXPECT_EQ(decodeTextLines("").lines.texts(), QStringList());
 }
 
 TEST(LogFile, TellsWhetherTheFileIsExactlyWhatTheWriterMakesOfIt) {

@@ -16,6 +16,7 @@
 #include <QNetworkInterface>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QStringEncoder>
 #include <QTest>
 #include <QThread>
 #include <QUdpSocket>
@@ -73,8 +74,7 @@ TEST_F(WsjtLog, AnExistingLogIsLoadedAndWrittenBackInItsEncoding) {
     writeFile(wsjtPath(), utf16le(QStringLiteral("<call:5>K1ABC <eor>\r\n<call:4>F5ZZ <comment:5>merci <eor>\r\n")));
     constructForm();
     form->LoadWsjtLogFile();
-    EXPECT_EQ(form->WsjtLogLines, (QStringList{"<call:5>K1ABC <eor>", "<call:4>F5ZZ <comment:5>merci <eor>"}));
-    EXPECT_EQ(form->WsjtLogMemo->toPlainText(), "<call:5>K1ABC <eor>\n<call:4>F5ZZ <comment:5>merci <eor>");
+    EXPECT_EQ(form->WsjtLogLines.texts(), (QStringList{"<call:5>K1ABC <eor>", "<call:4>F5ZZ <comment:5>merci <eor>"}));
 
     form->WsjtLogLines << QStringLiteral("<call:5>JA1AA <eor>");
     form->SaveWsjtLogFile();
@@ -124,12 +124,22 @@ TEST_F(WsjtLog, AnUnreadableLogIsSaidAtStartAndItsMissedContactsAtTheClose) {
     const QString earlier = QStringLiteral("<call:4>F5ZZ <name:4>Jean <eor>\r\n");
     // UTF-16 cut off in its last character: an odd byte count.
     const QByteArray damaged = utf16le(earlier) + "<";
-    const QByteArray records[] = {"<call:5>DL1AA <name:5>Berta <eor>", "<call:5>DL2BB <name:5>Carla <eor>",
-                                  "<call:5>DL3CC <name:4>Dora <eor>"};
+    // The last name is one Latin-1 cannot hold.
+    const QByteArray records[] = {
+        "<call:5>DL1AA <name:5>Berta <eor>", "<call:5>DL2BB <name:5>Carla <eor>",
+        "<call:5>DL3CC <name:7>\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9 <eor>"};
+    const QByteArray run = records[0] + "\r\n" + records[1] + "\r\n" + records[2] + "\r\n";
     const struct {
         const char* name;
-        bool putRightBeforeTheClose;
-    } cases[] = {{"still unreadable at the close", false}, {"readable again at the close", true}};
+        QByteArray beforeTheClose;  // what the file is replaced by; empty: left damaged
+        QByteArray afterTheClose;
+    } cases[] = {
+        {"still unreadable at the close", {}, damaged},
+        {"readable again at the close", damaged.chopped(1), utf16le(earlier + QString::fromUtf8(run))},
+        // Every character of this run's lines is kept: the file becomes UTF-8.
+        {"replaced by a Latin-1 file before the close", "<call:4>F5ZZ <name:4>Ren\xE9 <eor>\r\n",
+         "<call:4>F5ZZ <name:4>Ren\xC3\xA9 <eor>\r\n" + run},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(dataDir() + "/vexo.log");
@@ -153,15 +163,13 @@ TEST_F(WsjtLog, AnUnreadableLogIsSaidAtStartAndItsMissedContactsAtTheClose) {
         for (const char* call : {",DL1AA\r\n", ",DL2BB\r\n", ",DL3CC\r\n"}) EXPECT_TRUE(book.contains(call)) << call;
         EXPECT_EQ(dialogs->messages.filter("but WSJT.log could not be saved: WSJT.log not saved").size(), 3);
 
-        if (c.putRightBeforeTheClose) writeFile(wsjtPath(), damaged.chopped(1));
+        if (!c.beforeTheClose.isEmpty()) writeFile(wsjtPath(), c.beforeTheClose);
         dialogs->messages.clear();
         form->FormClose();
-        if (c.putRightBeforeTheClose) {
-            EXPECT_EQ(readFile(wsjtPath()), utf16le(earlier + records[0] + "\r\n" + records[1] + "\r\n" + records[2] +
-                                                    "\r\n"));
+        EXPECT_EQ(readFile(wsjtPath()), c.afterTheClose);
+        if (!c.beforeTheClose.isEmpty()) {
             EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join('\n').toStdString();
         } else {
-            EXPECT_EQ(readFile(wsjtPath()), damaged);
             ASSERT_EQ(dialogs->messages.size(), 1) << dialogs->messages.join('\n').toStdString();
             EXPECT_EQ(dialogs->messages[0],
                       QStringLiteral("Closing without saving everything: what these files lack is lost with the "
@@ -205,6 +213,71 @@ TEST_F(WsjtLog, EveryRecordStaysOneLineWithEveryCharacter) {
         // Another contact after it goes into the file as it now is.
         form->ipwMCast1DataIn(testsupport::loggedAdifDatagram("<call:4>W1AW <eor>"));
         EXPECT_EQ(readFile(wsjtPath()), c.after + "<call:4>W1AW <eor>\r\n");
+    }
+}
+
+// A file of UTF-8 and Latin-1 lines (one typed in another program) keeps every line's bytes
+// until a record needs UTF-8; then only its Latin-1 lines are converted. A file whose encoding
+// cannot be told for sure is left as it is and said, as an unreadable one is.
+TEST_F(WsjtLog, MixedEncodingsKeepTheirBytesAndAnEncodingThatCannotBeToldIsLeftAsItIs) {
+    const QByteArray mixed = "<call:4>F5ZZ <name:4>Jos\xC3\xA9 <eor>\r\n<call:4>F6YY <name:4>Ren\xE9 <eor>\r\n";
+    // Records as WSJT-X sends them, in UTF-8.
+    const QByteArray cyrillic = "<call:5>DL1AA <name:7>\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9 <eor>";
+    const QByteArray accented = "<call:5>DL2BB <name:6>J\xC3\xBCrgen <eor>";
+    const QString text = QStringLiteral("<call:4>F5ZZ <eor>\r\n<call:4>G4XX <eor>\r\n");
+    auto encoded = [&](QStringEncoder::Encoding encoding) { return QByteArray(QStringEncoder(encoding)(text)); };
+    const QString noMark = QStringLiteral("it holds NUL bytes, as UTF-16 or UTF-32 text without a byte-order mark "
+                                          "does, and its encoding cannot be told for sure");
+    const QString utf32Mark = QStringLiteral("it starts with a UTF-32 byte-order mark, and its encoding cannot be "
+                                             "told for sure");
+    const struct {
+        const char* name;
+        QByteArray before;  // WSJT.log at the start
+        QByteArray record;
+        QByteArray after;  // after the contact and the close; empty: as before
+        QString unreadable;  // why the start says it cannot be read; empty: it can
+    } cases[] = {
+        {"UTF-8 and Latin-1 lines, a record Latin-1 cannot hold", mixed, cyrillic,
+         "<call:4>F5ZZ <name:4>Jos\xC3\xA9 <eor>\r\n<call:4>F6YY <name:4>Ren\xC3\xA9 <eor>\r\n" + cyrillic + "\r\n",
+         {}},
+        {"UTF-8 and Latin-1 lines, a record Latin-1 holds", mixed, accented,
+         mixed + "<call:5>DL2BB <name:6>J\xFCrgen <eor>\r\n", {}},
+        // Written in Latin-1, the record's bytes would read back as UTF-8: "é", not "Ã©".
+        {"a Latin-1 file and a record whose Latin-1 bytes are UTF-8", "<call:4>F6YY <name:4>Ren\xE9 <eor>\r\n",
+         "<call:5>DL3CC <name:2>\xC3\x83\xC2\xA9 <eor>",
+         "<call:4>F6YY <name:4>Ren\xC3\xA9 <eor>\r\n<call:5>DL3CC <name:2>\xC3\x83\xC2\xA9 <eor>\r\n", {}},
+        // The mark begins the file once, not each contact's line.
+        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + text.toLatin1(), accented,
+         "\xEF\xBB\xBF" + text.toLatin1() + accented + "\r\n", {}},
+        {"UTF-16LE without a byte-order mark", encoded(QStringEncoder::Utf16LE), cyrillic, {}, noMark},
+        {"UTF-16BE without a byte-order mark", encoded(QStringEncoder::Utf16BE), cyrillic, {}, noMark},
+        {"UTF-32LE with its byte-order mark", QByteArray("\xFF\xFE\0\0", 4) + encoded(QStringEncoder::Utf32LE),
+         cyrillic, {}, utf32Mark},
+        {"UTF-32BE with its byte-order mark", QByteArray("\0\0\xFE\xFF", 4) + encoded(QStringEncoder::Utf32BE),
+         cyrillic, {}, utf32Mark},
+        {"UTF-32LE without a byte-order mark", encoded(QStringEncoder::Utf32LE), cyrillic, {}, noMark},
+        {"UTF-32BE without a byte-order mark", encoded(QStringEncoder::Utf32BE), cyrillic, {}, noMark},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dataDir() + "/vexo.log");
+        writeFile(wsjtPath(), c.before);
+        Form1 = nullptr;
+        form.reset();
+        dialogs->messages.clear();
+        createForm();
+        if (c.unreadable.isEmpty()) {
+            EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(dialogs->messages.size(), 1);
+            EXPECT_TRUE(dialogs->messages[0].startsWith(
+                QStringLiteral("The WSJT-X contact log %1 could not be read: %2. It is left as it is. ")
+                    .arg(wsjtPath(), c.unreadable)))
+                << dialogs->messages[0].toStdString();
+        }
+        form->ipwMCast1DataIn(testsupport::loggedAdifDatagram(c.record));
+        form->FormClose();
+        EXPECT_EQ(readFile(wsjtPath()), c.after.isEmpty() ? c.before : c.after);
     }
 }
 
@@ -437,8 +510,9 @@ TEST_F(WsjtListener, AContactInAStartUpMessageBoxReachesBothLogs) {
         ASSERT_EQ(box->messages.size(), 1) << box->messages.join('\n').toStdString();
         EXPECT_EQ(box->messages[0].contains("could not be loaded"), c.damagedLogBook);
         EXPECT_EQ(readFile(dataDir() + "/WSJT.log"), "<call:4>K1AB <eor>\r\n<call:5>DL6KL <gridsquare:4>JO62 <eor>\r\n");
-        EXPECT_EQ(form->WsjtLogMemo->toPlainText(), "<call:4>K1AB <eor>\n<call:5>DL6KL <gridsquare:4>JO62 <eor>")
-            << "the contact stays in the memo the start-up loaded";
+        EXPECT_EQ(form->WsjtLogLines.texts(),
+                  (QStringList{"<call:4>K1AB <eor>", "<call:5>DL6KL <gridsquare:4>JO62 <eor>"}))
+            << "the contact stays in the lines the start-up loaded";
         EXPECT_EQ(form->LogGrid->cell(2, form->NextLogRow - 1), "DL6KL");
         EXPECT_TRUE(logTexts().filter("WSJT-x log").isEmpty()) << logTexts().join('\n').toStdString();
         if (c.damagedLogBook) {
