@@ -328,6 +328,51 @@ TextFileEncoding encodingToHold(TextFileEncoding encoding, QStringView text) {
     return encoding;
 }
 
+bool rewriteKeepsEveryLine(const QByteArray& held, const QByteArray& next, bool logBook) {
+    const TextLines was = decodeTextLines(held);
+    if (!was.error.isEmpty()) return false;
+    const TextLines will = decodeTextLines(next);
+    // Where the rows start: after the count line and the width lines, the last of them
+    // perhaps cut down to its "c".
+    auto firstRowLine = [logBook](const QStringList& lines) {
+        if (!logBook) return qsizetype(0);
+        const QLatin1String width("cw");
+        qsizetype first = std::min<qsizetype>(1, lines.size());
+        while (first < lines.size() && (lines[first].startsWith(width) || width.startsWith(lines[first]))) ++first;
+        return first;
+    };
+    const qsizetype from = firstRowLine(was.lines);
+    const qsizetype nextFrom = firstRowLine(will.lines);
+    const qsizetype count = was.lines.size() - from;
+    if (count > will.lines.size() - nextFrom) return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& line = was.lines[from + i];
+        const QString& written = will.lines[nextFrom + i];
+        const bool cut = i == count - 1 && !was.endsWithLineBreak;
+        if (cut ? !written.startsWith(line) : written != line) return false;
+    }
+    return true;
+}
+
+quint64 extendDigest(QByteArrayView bytes, quint64 digest) {
+    // FNV-1a: byte by byte, so a digest goes on where the last one stopped.
+    for (const char byte : bytes) digest = (digest ^ quint8(byte)) * 0x100000001b3ULL;
+    return digest;
+}
+
+quint64 logBookRowsDigest(QByteArrayView bytes) {
+    qsizetype at = bytes.startsWith(kUtf8Bom) ? 3 : 0;
+    for (bool countLine = true; at < bytes.size(); countLine = false) {
+        if (!countLine && !bytes.sliced(at).startsWith("cw")) break;
+        qsizetype end = at;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        if (end < bytes.size() && bytes[end] == '\r') ++end;
+        if (end < bytes.size() && bytes[end] == '\n') ++end;
+        at = end;
+    }
+    return extendDigest(bytes.sliced(at), 0xcbf29ce484222325ULL);
+}
+
 QByteArray readWholeFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw LogFileError(file.errorString().toLocal8Bit().toStdString());

@@ -155,11 +155,14 @@ void TForm1::LoadWsjtLogFile() {
         m_wsjtLogEncoding = TextFileEncoding::Utf8;
         const QByteArray bytes = logbook::encodeTextLines(WsjtLogLines, m_wsjtLogEncoding);
         logbook::replaceFile(path, bytes);
+        m_wsjtLogStamp = platform::stampFile(path);
         m_wsjtLogLoaded = true;
         m_wsjtLogFileState = {true, bytes.size(), modifiedTime(path), WsjtLogLines.size(), m_wsjtLogEncoding};
         return;
     }
 
+    // Before the read: a change made while it reads is then seen at the next save.
+    m_wsjtLogStamp = platform::stampFile(path);
     const ReadWsjtLog read = readWsjtLog(path);
     const logbook::TextLines& text = read.text;
     if (!text.error.isEmpty()) {
@@ -188,6 +191,7 @@ void TForm1::LoadWsjtLogFile() {
 
 void TForm1::retryUnreadableWsjtLog() {
     if (m_unreadableWsjtLog.isEmpty() || m_unreadableWsjtLog != wsjtLogPath()) return;
+    const platform::FileStamp stamp = platform::stampFile(m_unreadableWsjtLog);
     const logbook::TextLines text = readWsjtLog(m_unreadableWsjtLog).text;
     if (!text.error.isEmpty()) {
         m_wsjtLogReadError = text.error;
@@ -198,6 +202,7 @@ void TForm1::retryUnreadableWsjtLog() {
     for (const QString& line : std::as_const(WsjtLogLines)) encoding = logbook::encodingToHold(encoding, line);
     WsjtLogLines = text.lines + WsjtLogLines;
     m_wsjtLogEncoding = encoding;
+    m_wsjtLogStamp = stamp;
     m_unreadableWsjtLog.clear();
     m_wsjtLogLoaded = true;
 }
@@ -225,14 +230,18 @@ void TForm1::saveWsjtLog() {
     const WsjtLogFileState& was = m_wsjtLogFileState;
     const QFileInfo info(path);
     if (was.valid && was.encoding == m_wsjtLogEncoding && was.lines <= WsjtLogLines.size() &&
-        info.size() == was.size && modifiedTime(path) == was.modified && !info.isSymLink()) {
+        info.size() == was.size && modifiedTime(path) == was.modified && !info.isSymLink() &&
+        platform::stampFile(path) == m_wsjtLogStamp) {
         const QByteArray tail = logbook::encodeTextLines(WsjtLogLines.mid(was.lines), m_wsjtLogEncoding, false);
         if (!tail.isEmpty()) logbook::requireWritten(path, platform::appendInPlace(path, was.size, tail, QByteArray()));
+        m_wsjtLogStamp = platform::stampFile(path);
         m_wsjtLogFileState = {true, was.size + tail.size(), modifiedTime(path), WsjtLogLines.size(), m_wsjtLogEncoding};
         return;
     }
     m_wsjtLogFileState = {};
     const QByteArray bytes = logbook::encodeTextLines(WsjtLogLines, m_wsjtLogEncoding);
+    keepChangedLogFile(path, m_wsjtLogStamp, bytes, false);
     logbook::replaceFile(path, bytes);
+    m_wsjtLogStamp = platform::stampFile(path);
     m_wsjtLogFileState = {!info.isSymLink(), bytes.size(), modifiedTime(path), WsjtLogLines.size(), m_wsjtLogEncoding};
 }

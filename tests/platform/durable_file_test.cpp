@@ -336,6 +336,29 @@ TEST(DurableFile, ANewFileIsMadeOnlyUnderAFreeName) {
     EXPECT_FALSE(QFileInfo(target).exists() || QFileInfo(target).isSymLink()) << "a short file left behind";
 }
 
+// A copy beside a file takes the first free name of its stamp, whatever holds the others; a
+// refusal other than a taken name is said as the system words it, not tried a thousand times.
+TEST(DurableFile, ACopyIsKeptUnderTheFirstFreeNameOrItsRefusalSaid) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("vexo.log");
+    const QString base = file + ".changed-20261213-154400";
+    const QDateTime utc(QDate(2026, 12, 13), QTime(15, 44), Qt::UTC);
+    writeFile(base, "first");
+    ASSERT_TRUE(QDir().mkpath(base + "-2"));
+    ASSERT_TRUE(QFile::link(dir.filePath("none"), base + "-3"));
+    const platform::KeptCopy kept = platform::keepCopyBeside(file, ".changed-", "held", utc);
+    EXPECT_EQ(kept.path, base + "-4") << kept.error.toStdString();
+    EXPECT_EQ(readFile(base + "-4"), "held");
+    EXPECT_EQ(readFile(base), "first");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none")));
+
+    const QString nowhere = dir.filePath("no folder/vexo.log");
+    const platform::KeptCopy refused = platform::keepCopyBeside(nowhere, ".changed-", "held", utc);
+    EXPECT_EQ(refused.error, nowhere + ".changed-20261213-154400: No such file or directory");
+    EXPECT_TRUE(refused.path.isEmpty());
+}
+
 TEST(DurableFile, PermissionsOwnerOnlyFromTheFirstByteOrAsTheUserSetThem) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -1,0 +1,115 @@
+// vexo.log or WSJT.log changed by another program while the program runs: the next contact
+// writes the file whole, and what the other program wrote is kept beside it and said.
+#include "support/file_bytes.h"
+#include "support/form_fixture.h"
+#include "support/wsjtx_datagram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <functional>
+
+using testsupport::FormTest;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+// What another program does to a file.
+using Change = std::function<void(const QString& path, const QByteArray& line)>;
+
+void appendLine(const QString& path, const QByteArray& line) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(line), line.size());
+}
+
+// An editor that writes a new file and renames it over the old one.
+void saveByRename(const QString& path, const QByteArray& line) {
+    const QByteArray edited = readFile(path).replace("DL1AA", line.trimmed());
+    writeFile(path + ".editor-tmp", edited);
+    ASSERT_EQ(::rename(QFile::encodeName(path + ".editor-tmp").constData(), QFile::encodeName(path).constData()), 0);
+}
+
+// An editor that writes the same file over from its start.
+void saveInPlace(const QString& path, const QByteArray& line) {
+    const QByteArray edited = readFile(path).replace("DL1AA", line.trimmed());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(edited), edited.size());
+}
+
+void truncateTo(const QString& path, qint64 size) { ASSERT_TRUE(QFile::resize(path, size)); }
+
+}  // namespace
+
+class LogFileChange : public FormTest {};
+
+TEST_F(LogFileChange, AFileChangedUnderTheProgramIsKeptBesideItAndSaid) {
+    const QByteArray first = "<call:5>DL1AA <gridsquare:4>JO62 <eor>";
+    const QByteArray second = "<call:4>F5ZZ <gridsquare:4>JN18 <eor>";
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray line;  // what the other program puts in
+        Change change;
+        bool kept;  // else the file is written anew as before, with nothing kept
+    } cases[] = {
+        {"a line added to vexo.log", "vexo.log", "2,1,W9OTHER\r\n", appendLine, true},
+        {"a line added to WSJT.log", "WSJT.log", "<call:6>W9OTHR <eor>\r\n", appendLine, true},
+        {"vexo.log saved by an editor's rename", "vexo.log", "DL1EDIT", saveByRename, true},
+        {"WSJT.log saved by an editor's rename", "WSJT.log", "DL1EDIT", saveByRename, true},
+        {"vexo.log saved in place", "vexo.log", "DL1EDIT", saveInPlace, true},
+        {"WSJT.log saved in place", "WSJT.log", "DL1EDIT", saveInPlace, true},
+        {"vexo.log cut short", "vexo.log", "", [](const QString& p, const QByteArray&) { truncateTo(p, 100); }, false},
+        {"WSJT.log cut short", "WSJT.log", "", [](const QString& p, const QByteArray&) { truncateTo(p, 10); }, false},
+        {"vexo.log emptied", "vexo.log", "", [](const QString& p, const QByteArray&) { truncateTo(p, 0); }, false},
+        {"WSJT.log deleted", "WSJT.log", "", [](const QString& p, const QByteArray&) { QFile::remove(p); }, false},
+    };
+    const QString copyName = QStringLiteral("%1.changed-20260307-090502");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form1 = nullptr;
+        form.reset();
+        ASSERT_TRUE(QDir(dataDir()).removeRecursively());
+        dialogs->messages.clear();
+        createForm();
+        clearLog();
+        const QString path = dataDir() + '/' + c.file;
+        form->ipwMCast1DataIn(testsupport::loggedAdifDatagram(first));
+        c.change(path, c.line);
+        const QByteArray changed = readFile(path);
+        testing::internal::CaptureStderr();
+        form->ipwMCast1DataIn(testsupport::loggedAdifDatagram(second));
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        QTest::qWait(0);  // the box comes once the save is over
+        form->FormClose();
+
+        const QStringList files = QDir(dataDir()).entryList({"*.log*"}, QDir::Files, QDir::Name);
+        const QString copy = dataDir() + '/' + copyName.arg(QLatin1String(c.file));
+        if (!c.kept) {
+            EXPECT_EQ(files, QStringList({"WSJT.log", "vexo.log"}));
+            EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join('\n').toStdString();
+        } else {
+            QStringList expected{"WSJT.log", "vexo.log", copyName.arg(QLatin1String(c.file))};
+            expected.sort();
+            EXPECT_EQ(files, expected);
+            EXPECT_EQ(readFile(copy), changed);
+            EXPECT_TRUE(changed.contains(c.line)) << "the other program's line is in the copy";
+            const QString text = QStringLiteral("%1 was changed by another program since VEXO last read or wrote it. "
+                                                "That version is kept unchanged as %2; %1 is written anew from what "
+                                                "VEXO holds, so the other program's changes are only in the copy.")
+                                     .arg(path, copy);
+            EXPECT_EQ(dialogs->messages, QStringList{text});
+            EXPECT_EQ(logTexts().filter(text).size(), 1) << logTexts().join('\n').toStdString();
+            EXPECT_EQ(QString::fromLocal8Bit(stderrText), text + '\n');
+        }
+        // Both files hold both contacts, written by the program as it holds them.
+        for (const char* file : {"vexo.log", "WSJT.log"}) {
+            const QByteArray bytes = readFile(dataDir() + '/' + file);
+            EXPECT_TRUE(bytes.contains("DL1AA")) << file;
+            EXPECT_TRUE(bytes.contains("F5ZZ")) << file;
+            EXPECT_FALSE(bytes.contains("W9OTH") || bytes.contains("DL1EDIT")) << file;
+        }
+    }
+}
