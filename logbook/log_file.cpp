@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -355,8 +356,21 @@ bool rewriteKeepsEveryLine(const QByteArray& held, const QByteArray& next, bool 
 }
 
 quint64 extendDigest(QByteArrayView bytes, quint64 digest) {
-    // FNV-1a: byte by byte, so a digest goes on where the last one stopped.
-    for (const char byte : bytes) digest = (digest ^ quint8(byte)) * 0x100000001b3ULL;
+    // FNV-1a eight bytes to a step, each line from its start: rows are appended whole lines,
+    // so a digest goes on where the last one stopped, and a big log book is read in a few ms.
+    constexpr quint64 kPrime = 0x100000001b3ULL;
+    const char* const data = bytes.data();
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const void* lineEnd = std::memchr(data + at, '\n', size_t(bytes.size() - at));
+        const qsizetype end = lineEnd ? static_cast<const char*>(lineEnd) - data + 1 : bytes.size();
+        for (; at + 8 <= end; at += 8) {
+            quint64 word;
+            std::memcpy(&word, data + at, 8);
+            digest = (digest ^ word) * kPrime;
+        }
+        for (; at < end; ++at) digest = (digest ^ quint8(data[at])) * kPrime;
+    }
     return digest;
 }
 
