@@ -3,6 +3,7 @@
 #include "support/file_bytes.h"
 #include "support/form_fixture.h"
 #include "support/wsjtx_datagram.h"
+#include "platform/services.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,27 @@ void truncateTo(const QString& path, qint64 size) { ASSERT_TRUE(QFile::resize(pa
 
 }  // namespace
 
-class LogFileChange : public FormTest {};
+// Boxes that note whether both files held the last contact when each was shown: a box
+// waits for the user, so it comes once the save is over, never between the two files.
+struct SavedBeforeTheBox : testsupport::RecordingDialogs {
+    QString folder;
+    QList<bool> saved;
+    void showMessage(const QString& text) override {
+        RecordingDialogs::showMessage(text);
+        saved << (readFile(folder + "/vexo.log").contains("F5ZZ") && readFile(folder + "/WSJT.log").contains("F5ZZ"));
+    }
+};
+
+class LogFileChange : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        box->folder = dataDir();
+        dialogs = box;
+        platform::services().dialogs = box;
+    }
+    std::shared_ptr<SavedBeforeTheBox> box = std::make_shared<SavedBeforeTheBox>();
+};
 
 TEST_F(LogFileChange, AFileChangedUnderTheProgramIsKeptBesideItAndSaid) {
     const QByteArray first = "<call:5>DL1AA <gridsquare:4>JO62 <eor>";
@@ -73,6 +94,7 @@ TEST_F(LogFileChange, AFileChangedUnderTheProgramIsKeptBesideItAndSaid) {
         form.reset();
         ASSERT_TRUE(QDir(dataDir()).removeRecursively());
         dialogs->messages.clear();
+        box->saved.clear();
         createForm();
         clearLog();
         const QString path = dataDir() + '/' + c.file;
@@ -101,6 +123,7 @@ TEST_F(LogFileChange, AFileChangedUnderTheProgramIsKeptBesideItAndSaid) {
                                                 "VEXO holds, so the other program's changes are only in the copy.")
                                      .arg(path, copy);
             EXPECT_EQ(dialogs->messages, QStringList{text});
+            EXPECT_EQ(box->saved, QList<bool>{true}) << "the box came before the save was over";
             EXPECT_EQ(logTexts().filter(text).size(), 1) << logTexts().join('\n').toStdString();
             EXPECT_EQ(QString::fromLocal8Bit(stderrText), text + '\n');
         }
