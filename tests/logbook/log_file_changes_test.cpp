@@ -136,3 +136,20 @@ TEST_F(LogFileChange, AFileChangedUnderTheProgramIsKeptBesideItAndSaid) {
         }
     }
 }
+
+// A copy kept just before the window closes, before its box could come: the close's box
+// says it, once.
+TEST_F(LogFileChange, ACopyKeptRightBeforeTheCloseIsSaidInTheClosesBox) {
+    createForm();
+    const QString path = dataDir() + "/WSJT.log";
+    form->ipwMCast1DataIn(testsupport::loggedAdifDatagram("<call:5>DL1AA <eor>"));
+    appendLine(path, "<call:6>W9OTHR <eor>\r\n");
+    form->ipwMCast1DataIn(testsupport::loggedAdifDatagram("<call:4>F5ZZ <eor>"));
+    form->FormClose();
+    QTest::qWait(0);
+    const QString copy = path + ".changed-20260307-090502";
+    ASSERT_EQ(dialogs->messages.size(), 1) << dialogs->messages.join('\n').toStdString();
+    EXPECT_TRUE(dialogs->messages[0].startsWith(path + " was changed by another program"));
+    EXPECT_TRUE(dialogs->messages[0].contains(copy));
+    EXPECT_EQ(readFile(copy), "<call:5>DL1AA <eor>\r\n<call:6>W9OTHR <eor>\r\n");
+}
