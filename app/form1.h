@@ -7,6 +7,7 @@
 #include "panel/slider_drag_guard.h"
 #include "radio/mode_table.h"
 #include "links/cat_rx_buffer.h"
+#include "platform/durable_file.h"
 #include "platform/file_dialog.h"
 #include "platform/widgets.h"
 
@@ -164,7 +165,8 @@ public:
     void SaveWsjtLogFile();
     // A failed save of a contact file (or the log book's box at start-up): in the traffic
     // log, on the error output, and in a box unless one about an earlier failure is open.
-    void reportSaveFailure(const QString& text);
+    // `saidAlready` joins `text` in the box only: it is in the traffic log and the error output.
+    void reportSaveFailure(const QString& text, const QString& saidAlready = QString());
     // The close's last try at the files whose save failed; says what is lost if it fails,
     // in one box with the close's `otherFailures` (settings, map API keys).
     void saveUnsavedContactsAtClose(const QStringList& otherFailures = {});
@@ -1094,6 +1096,22 @@ private:
         logbook::TextFileEncoding encoding{};
     };
     WsjtLogFileState m_wsjtLogFileState;
+    // vexo.log and WSJT.log as the program last read or wrote them. One that is no longer so
+    // was changed by another program (a line added, an editor's save) and is kept under a
+    // name of its own before the file is written whole.
+    platform::FileStamp m_logBookStamp;
+    platform::FileStamp m_wsjtLogStamp;
+    // A new stamp need not be a change (the folder restored from a backup, a file synced
+    // back as it was): vexo.log's rows as last left, as a digest (WSJT.log's lines are on
+    // screen).
+    quint64 m_logBookRowsDigest = 0;
+    // Before `path` is written whole with `next`: when it is not as `last` has it and holds
+    // something `next` would not write back, it is kept beside it and said. LogFileError when
+    // no copy can be made. `logBook`: vexo.log, whose count and width lines are no content.
+    void keepChangedLogFile(const QString& path, platform::FileStamp& last, const QByteArray& next, bool logBook);
+    // Copies kept since the last box, said in a box once the save that kept them is over.
+    QStringList m_keptLogFileNotes;
+    void showKeptLogFileNotes();
     bool appendLastContact(const QString& path);
     void saveLogBook();     // SaveLogBookFile's writing, without its bookkeeping
     void saveWsjtLog();     // likewise SaveWsjtLogFile's

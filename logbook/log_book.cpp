@@ -67,6 +67,8 @@ void TForm1::LoadLogBookFile() {
 
     logbook::LogFileReadResult read;
     QByteArray bytes;
+    // Before the read: a change made while it reads is then seen at the next save.
+    m_logBookStamp = platform::stampFile(path);
     try {
         bytes = logbook::readWholeFile(path);
         read = logbook::parseLogFile(bytes);
@@ -85,6 +87,7 @@ void TForm1::LoadLogBookFile() {
     }
     m_unreadableLogBook.clear();
     m_logBookLoaded = true;
+    m_logBookRowsDigest = logbook::logBookRowsDigest(bytes);
     // The bytes a save of this table would write; when the file is exactly that, the next
     // contact can be appended to it instead of rewriting the whole file.
     const bool canonical = read.canonical;
@@ -131,7 +134,11 @@ void TForm1::saveLogBook() {
     }
     LogGrid->storeColumnWidths();
     if (!appendLastContact(path)) {
-        logbook::replaceFile(path, logbook::serializeLogFile(LogGrid->table()));
+        const QByteArray bytes = logbook::serializeLogFile(LogGrid->table());
+        keepChangedLogFile(path, m_logBookStamp, bytes, true);
+        logbook::replaceFile(path, bytes);
+        m_logBookStamp = platform::stampFile(path);
+        m_logBookRowsDigest = logbook::logBookRowsDigest(bytes);
         m_logFileState = {true, QFileInfo(path).size(), modifiedTime(path), LogGrid->rowCount(),
                           LogGrid->columnCount(), int(logbook::serializeLogHeader(LogGrid->table()).size())};
     }
@@ -158,7 +165,7 @@ bool TForm1::appendLastContact(const QString& path) {
     const QByteArray header = logbook::serializeLogHeader(table);
     const QFileInfo info(path);
     if (header.size() != was.headerSize || info.size() != was.size || modifiedTime(path) != was.modified ||
-        info.isSymLink())
+        info.isSymLink() || platform::stampFile(path) != m_logBookStamp)
         return false;
     qint64 size = was.size;
     for (int row = was.rowCount - 1; row <= table.rowCount() - 2; ++row) {
@@ -168,6 +175,8 @@ bool TForm1::appendLastContact(const QString& path) {
         logbook::requireWritten(
             path, platform::appendInPlace(path, size, rowBytes, logbook::serializeLogHeader(table, row + 2)));
         size += rowBytes.size();
+        m_logBookStamp = platform::stampFile(path);
+        m_logBookRowsDigest = logbook::extendDigest(rowBytes, m_logBookRowsDigest);
         m_logFileState = {true, size, modifiedTime(path), row + 2, table.columnCount(), int(header.size())};
     }
     return true;
@@ -185,13 +194,17 @@ void TForm1::SaveLogGridCsv(const QString& path) {
     logbook::replaceFile(logbook::csvCopyPath(path), platform::writeGridCsv(rows));
 }
 
-void TForm1::reportSaveFailure(const QString& text) {
-    WriteTrafficLogLine(LogSys, LogWarning, text);
-    // Started from a terminal or a script, nobody may see the box; the error output keeps
-    // every failure, the box only the first while it is open. Once quitting, the box itself
-    // goes to the error output.
-    if (!platform::quitRequested()) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    const std::optional<QString> shown = m_failureBoxes.open(text);
+void TForm1::reportSaveFailure(const QString& text, const QString& saidAlready) {
+    if (!text.isEmpty()) {
+        WriteTrafficLogLine(LogSys, LogWarning, text);
+        // Started from a terminal or a script, nobody may see the box; the error output keeps
+        // every failure, the box only the first while it is open. Once quitting, the box
+        // itself goes to the error output.
+        if (!platform::quitRequested()) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+    QString boxText = text;
+    if (!saidAlready.isEmpty()) boxText += (boxText.isEmpty() ? QString() : QStringLiteral("\n\n")) + saidAlready;
+    const std::optional<QString> shown = m_failureBoxes.open(boxText);
     if (!shown) return;
     // A box is modal: contacts that arrive while it is open are handled inside it.
     struct Closed {
@@ -213,7 +226,9 @@ void TForm1::saveUnsavedContactsAtClose(const QStringList& otherFailures) {
         (void)platform::failureOf([this] { SaveWsjtLogFile(); });
     }
     const QString text = m_unsaved.closeText({QStringLiteral("vexo.log"), QStringLiteral("WSJT.log")}, otherFailures);
-    if (text.isEmpty()) return;
+    // Changed files kept since the last box: said on the error output already, not yet in a box.
+    const QString kept = std::exchange(m_keptLogFileNotes, {}).join(QStringLiteral("\n\n"));
+    if (text.isEmpty() && kept.isEmpty()) return;
     m_failureBoxes.closed();  // the window goes: this box is shown whatever is open
-    reportSaveFailure(text);
+    reportSaveFailure(text, kept);
 }

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -420,6 +421,66 @@ TextLines decodeTextLines(const QByteArray& bytes) {
     held.m_encoding = marked ? TextFileEncoding::Utf8Bom : utf8 ? TextFileEncoding::Utf8 : TextFileEncoding::Latin1;
     result.endsWithLineBreak = endsInLineBreak(body);
     return result;
+}
+
+bool rewriteKeepsEveryLine(const QByteArray& held, const QByteArray& next, bool logBook) {
+    const TextLines was = decodeTextLines(held);
+    if (!was.error.isEmpty()) return false;
+    // As text: a file's line ends or encoding are no content.
+    const QStringList wasLines = was.lines.texts();
+    const QStringList willLines = decodeTextLines(next).lines.texts();
+    // Where the rows start: after the count line and the width lines, the last of them
+    // perhaps cut down to its "c".
+    auto firstRowLine = [logBook](const QStringList& lines) {
+        if (!logBook) return qsizetype(0);
+        const QLatin1String width("cw");
+        qsizetype first = std::min<qsizetype>(1, lines.size());
+        while (first < lines.size() && (lines[first].startsWith(width) || width.startsWith(lines[first]))) ++first;
+        return first;
+    };
+    const qsizetype from = firstRowLine(wasLines);
+    const qsizetype nextFrom = firstRowLine(willLines);
+    const qsizetype count = wasLines.size() - from;
+    if (count > willLines.size() - nextFrom) return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& line = wasLines[from + i];
+        const QString& written = willLines[nextFrom + i];
+        const bool cut = i == count - 1 && !was.endsWithLineBreak;
+        if (cut ? !written.startsWith(line) : written != line) return false;
+    }
+    return true;
+}
+
+quint64 extendDigest(QByteArrayView bytes, quint64 digest) {
+    // FNV-1a eight bytes to a step, each line from its start: rows are appended whole lines,
+    // so a digest goes on where the last one stopped, and a big log book is read in a few ms.
+    constexpr quint64 kPrime = 0x100000001b3ULL;
+    const char* const data = bytes.data();
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const void* lineEnd = std::memchr(data + at, '\n', size_t(bytes.size() - at));
+        const qsizetype end = lineEnd ? static_cast<const char*>(lineEnd) - data + 1 : bytes.size();
+        for (; at + 8 <= end; at += 8) {
+            quint64 word;
+            std::memcpy(&word, data + at, 8);
+            digest = (digest ^ word) * kPrime;
+        }
+        for (; at < end; ++at) digest = (digest ^ quint8(data[at])) * kPrime;
+    }
+    return digest;
+}
+
+quint64 logBookRowsDigest(QByteArrayView bytes) {
+    qsizetype at = bytes.startsWith(kUtf8Bom) ? 3 : 0;
+    for (bool countLine = true; at < bytes.size(); countLine = false) {
+        if (!countLine && !bytes.sliced(at).startsWith("cw")) break;
+        qsizetype end = at;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        if (end < bytes.size() && bytes[end] == '\r') ++end;
+        if (end < bytes.size() && bytes[end] == '\n') ++end;
+        at = end;
+    }
+    return extendDigest(bytes.sliced(at), 0xcbf29ce484222325ULL);
 }
 
 QByteArray readWholeFile(const QString& path) {

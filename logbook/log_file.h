@@ -137,6 +137,21 @@ struct TextLines {
 // would be written back with its line ends broken).
 TextLines decodeTextLines(const QByteArray& bytes);
 
+// Whether writing `next` over a file that holds `held` loses nothing of it: each of its lines
+// is the line `next` has in its place, and a last line without a line break (a file cut short)
+// the start of that line. So a file that was only truncated loses nothing, while a line added
+// or changed by another program would be lost. Lines are compared as text: a file's line ends
+// or encoding are no content. A log book's count and width lines are left out (`logBook`):
+// they change with every contact and hold nothing the rows do not.
+bool rewriteKeepsEveryLine(const QByteArray& held, const QByteArray& next, bool logBook);
+
+// A digest of a log book file's rows: of its bytes after the count and width lines, which a
+// contact's save rewrites in place. extendDigest(rows, digest) is the digest once `rows` are
+// appended: so it tells, without keeping the file, whether one holds the rows the program
+// last left there.
+quint64 logBookRowsDigest(QByteArrayView bytes);
+quint64 extendDigest(QByteArrayView bytes, quint64 digest);
+
 // The whole content of a file; LogFileError with the system's reason when it cannot be
 // opened or read (a directory of that name, no rights, an I/O error).
 QByteArray readWholeFile(const QString& path);

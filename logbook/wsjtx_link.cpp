@@ -155,11 +155,14 @@ void TForm1::LoadWsjtLogFile() {
         WsjtLogLines = std::move(lines);
         const QByteArray bytes = WsjtLogLines.encoded();
         logbook::replaceFile(path, bytes);
+        m_wsjtLogStamp = platform::stampFile(path);
         m_wsjtLogLoaded = true;
         m_wsjtLogFileState = {true, bytes.size(), modifiedTime(path), WsjtLogLines.size(), WsjtLogLines.encoding()};
         return;
     }
 
+    // Before the read: a change made while it reads is then seen at the next save.
+    m_wsjtLogStamp = platform::stampFile(path);
     ReadWsjtLog read = readWsjtLog(path);
     logbook::TextLines& text = read.text;
     if (!text.error.isEmpty()) {
@@ -186,6 +189,7 @@ void TForm1::LoadWsjtLogFile() {
 
 void TForm1::retryUnreadableWsjtLog() {
     if (m_unreadableWsjtLog.isEmpty() || m_unreadableWsjtLog != wsjtLogPath()) return;
+    const platform::FileStamp stamp = platform::stampFile(m_unreadableWsjtLog);
     logbook::TextLines text = readWsjtLog(m_unreadableWsjtLog).text;
     if (!text.error.isEmpty()) {
         m_wsjtLogReadError = text.error;
@@ -195,6 +199,7 @@ void TForm1::retryUnreadableWsjtLog() {
     // in an encoding that holds them all.
     text.lines.append(WsjtLogLines);
     WsjtLogLines = std::move(text.lines);
+    m_wsjtLogStamp = stamp;
     m_unreadableWsjtLog.clear();
     m_wsjtLogLoaded = true;
 }
@@ -222,16 +227,20 @@ void TForm1::saveWsjtLog() {
     const WsjtLogFileState& was = m_wsjtLogFileState;
     const QFileInfo info(path);
     if (was.valid && was.encoding == WsjtLogLines.encoding() && was.lines <= WsjtLogLines.size() &&
-        info.size() == was.size && modifiedTime(path) == was.modified && !info.isSymLink()) {
+        info.size() == was.size && modifiedTime(path) == was.modified && !info.isSymLink() &&
+        platform::stampFile(path) == m_wsjtLogStamp) {
         const QByteArray tail = WsjtLogLines.encoded(was.lines, false);
         if (!tail.isEmpty()) logbook::requireWritten(path, platform::appendInPlace(path, was.size, tail, QByteArray()));
+        m_wsjtLogStamp = platform::stampFile(path);
         m_wsjtLogFileState = {true, was.size + tail.size(), modifiedTime(path), WsjtLogLines.size(),
                               WsjtLogLines.encoding()};
         return;
     }
     m_wsjtLogFileState = {};
     const QByteArray bytes = WsjtLogLines.encoded();
+    keepChangedLogFile(path, m_wsjtLogStamp, bytes, false);
     logbook::replaceFile(path, bytes);
+    m_wsjtLogStamp = platform::stampFile(path);
     m_wsjtLogFileState = {!info.isSymLink(), bytes.size(), modifiedTime(path), WsjtLogLines.size(),
                           WsjtLogLines.encoding()};
 }

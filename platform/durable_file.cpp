@@ -432,6 +432,91 @@ DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail
 
 #endif
 
+namespace {
+
+// Enough to hold the last line another program adds, or a part of it.
+constexpr qint64 kStampTail = 64;
+
+// A new file under `path`, or nameTaken when that name is taken.
+DiskWrite createCopy(const QString& path, const QByteArray& bytes, FileAccess access) {
+#ifdef Q_OS_UNIX
+    return createFileDurably(path, bytes, access);
+#else
+    Q_UNUSED(access);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        DiskWrite refused{file.errorString()};
+        refused.nameTaken = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+        return refused;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const DiskWrite written{file.errorString()};
+        file.close();
+        file.remove();
+        return written;
+    }
+    file.close();
+    return {};
+#endif
+}
+
+}  // namespace
+
+FileStamp stampFile(const QString& path) {
+    FileStamp stamp;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st{};
+    if (::stat(name.constData(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.regular = S_ISREG(st.st_mode);
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+#ifdef Q_OS_DARWIN
+    const struct timespec& modified = st.st_mtimespec;
+#else
+    const struct timespec& modified = st.st_mtim;
+#endif
+    stamp.modifiedNs = qint64(modified.tv_sec) * 1'000'000'000 + qint64(modified.tv_nsec);
+    if (!stamp.regular || stamp.size == 0) return stamp;
+    // Without waiting: a pipe put in the file's place since would hold the open up.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return stamp;
+    struct stat opened{};
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino) {
+        QByteArray tail(std::min(kStampTail, stamp.size), '\0');
+        const ssize_t n = ::pread(fd, tail.data(), size_t(tail.size()), off_t(stamp.size - tail.size()));
+        if (n >= 0) stamp.tail = tail.left(n);
+    }
+    ::close(fd);
+#else
+    const QFileInfo info(path);
+    if (!info.exists()) return stamp;
+    stamp.exists = true;
+    stamp.regular = info.isFile();
+    stamp.size = info.size();
+    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1'000'000;
+    QFile file(path);
+    if (stamp.regular && file.open(QIODevice::ReadOnly) && file.seek(std::max<qint64>(0, stamp.size - kStampTail)))
+        stamp.tail = file.read(kStampTail);
+#endif
+    return stamp;
+}
+
+KeptCopy keepCopyBeside(const QString& path, const QString& mark, const QByteArray& bytes, const QDateTime& utc,
+                        FileAccess access) {
+    const QString base = path + mark + utc.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n <= 1000; ++n) {
+        const QString copy = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+        const DiskWrite made = createCopy(copy, bytes, access);
+        if (made.nameTaken) continue;
+        if (!made.ok()) return {QString(), QStringLiteral("%1: %2").arg(copy, made.error)};
+        return {copy, QString()};
+    }
+    return {QString(), QStringLiteral("every name from %1 to %1-1000 is taken").arg(base)};
+}
+
 QStringList removeLeftOverTemporaryFiles(const QString& folder) {
     QStringList removed;
     // Links are not listed: the file a link leads to may be anywhere, and is nobody's

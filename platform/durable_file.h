@@ -6,6 +6,7 @@
 // then hold nothing (Qt 6.4's QSaveFile::commit() returns true after its write failed).
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +71,35 @@ const FileSystemCalls& systemFileCalls();
 // not even when it bears such a name. Only for a folder no other process is writing in.
 // The names removed.
 QStringList removeLeftOverTemporaryFiles(const QString& folder);
+
+// What a file is at one moment, cheap enough to take at every save: told apart from a later
+// one, it shows that another program wrote the file or put another file in its place. A link
+// is followed. Taken where the file system keeps its time in ticks of a few milliseconds, two
+// writes of the same size within one tick differ only in their bytes: the last ones are part
+// of it, so a change near the end, where other programs add their lines, is seen all the same.
+struct FileStamp {
+    bool exists = false;
+    bool regular = false;  // a plain file, not a folder, a device or a pipe
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;  // since the epoch
+    QByteArray tail;        // the last bytes of a plain file
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampFile(const QString& path);
+
+struct KeptCopy {
+    QString path;   // where the copy is
+    QString error;  // why none could be made; empty when it was
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Keeps `bytes` (what the file at `path` holds) as a new file beside it, under a name no file
+// has: "<path><mark><yyyyMMdd-HHmmss of utc>", or with "-2", "-3" ... "-1000" added while that
+// is taken; no file is ever replaced.
+[[nodiscard]] KeptCopy keepCopyBeside(const QString& path, const QString& mark, const QByteArray& bytes,
+                                      const QDateTime& utc, FileAccess access = FileAccess::AsBefore);
 
 #ifdef Q_OS_UNIX
 // Writes `bytes` to a new file at `path`, a name no file has yet: a file of that name, made

@@ -409,18 +409,10 @@ KeptSettingsCopy keepUnreadableSettingsFile(const QString& path, const QByteArra
     Q_UNUSED(utc);
     return {QString(), QStringLiteral("the settings are in the registry")};
 #else
-    const QString stamp = utc.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString base = path + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 1; n <= 1000; ++n) {
-        const QString copy = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-        // Owner-only: it may hold the QRZ log-in.
-        const DiskWrite made = createFileDurably(copy, bytes, FileAccess::OwnerOnly);
-        if (made.nameTaken) continue;
-        if (!made.ok()) return {QString(), QStringLiteral("%1: %2").arg(copy, made.error)};
-        keptUnreadableFiles().insert(path, bytes);
-        return {copy, QString()};
-    }
-    return {QString(), QStringLiteral("every name from %1 to %1-1000 is taken").arg(base)};
+    // Owner-only: it may hold the QRZ log-in.
+    const KeptCopy kept = keepCopyBeside(path, QStringLiteral(".unreadable-"), bytes, utc, FileAccess::OwnerOnly);
+    if (kept.ok()) keptUnreadableFiles().insert(path, bytes);
+    return {kept.path, kept.error};
 #endif
 }
 

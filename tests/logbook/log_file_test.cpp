@@ -241,3 +241,41 @@ TEST(LogFile, TellsWhetherTheFileIsExactlyWhatTheWriterMakesOfIt) {
         EXPECT_FALSE(r.canonical) << name;
     }
 }
+
+// Whether a file found changed would lose anything to a whole rewrite: a file only cut short,
+// or one whose line ends or encoding alone differ, loses nothing; any line of its own does.
+TEST(LogFile, TellsWhetherARewriteLosesALineOfAChangedFile) {
+    const QByteArray book = "\xEF\xBB\xBF" "3,3\r\ncw 0,64\r\ncw 1,64\r\ncw 2,80\r\n0,0,Date\r\n2,0,Call\r\n2,1,K1ABC\r\n";
+    const QByteArray next = "\xEF\xBB\xBF" "3,4\r\ncw 0,64\r\ncw 1,70\r\ncw 2,80\r\n0,0,Date\r\n2,0,Call\r\n"
+                            "2,1,K1ABC\r\n2,2,F5ZZ\r\n";
+    const QByteArray lines = "<call:5>K1ABC <eor>\r\n<call:4>F5ZZ <eor>\r\n";
+    const struct {
+        const char* name;
+        QByteArray held;
+        QByteArray next;
+        bool logBook;
+        bool keeps;
+    } cases[] = {
+        {"a log book as it was, its counts and widths aside", book, next, true, true},
+        {"a log book cut inside a row", book.chopped(4), next, true, true},
+        {"a log book cut inside its width lines", book.left(22), next, true, true},
+        {"a log book cut down to a width line's first letter", book.left(18), next, true, true},
+        {"a log book with LF line ends", QByteArray(book).replace("\r\n", "\n"), next, true, true},
+        {"a row added by another program", book + "2,2,W9XYZ\r\n", next, true, false},
+        {"a row changed by an editor", QByteArray(book).replace("K1ABC", "K1ABD"), next, true, false},
+        {"a log book that is not UTF-8", QByteArray(book).replace("K1ABC", "K1\xFF"), next, true, false},
+        {"WSJT.log cut inside its last line", lines.chopped(6), lines + "<call:3>W1A <eor>\r\n", false, true},
+        {"WSJT.log in UTF-16", utf16(QString::fromLatin1(lines), true), lines + "<call:3>W1A <eor>\r\n", false, true},
+        {"a line added to WSJT.log", lines + "<call:3>W1A <eor>\r\n", lines + "<call:3>W2B <eor>\r\n", false, false},
+        {"WSJT.log lines taken for width lines", "cw 1,2\r\n" + lines, "cw 1,3\r\n" + lines, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rewriteKeepsEveryLine(c.held, c.next, c.logBook), c.keeps);
+    }
+    // The rows' digest reads past the counts and widths, and goes on with appended rows.
+    EXPECT_EQ(logBookRowsDigest(next), extendDigest("2,2,F5ZZ\r\n", logBookRowsDigest(book)));
+    EXPECT_NE(logBookRowsDigest(book), logBookRowsDigest(QByteArray(book).replace("K1ABC", "K1ABD")));
+    const QByteArray crOnly = QByteArray(book).replace("\r\n", "\r");
+    EXPECT_NE(logBookRowsDigest(crOnly), logBookRowsDigest(QByteArray(crOnly).replace("K1ABC", "K1ABD")));
+}

@@ -337,6 +337,78 @@ TEST(DurableFile, ANewFileIsMadeOnlyUnderAFreeName) {
     EXPECT_FALSE(QFileInfo(target).exists() || QFileInfo(target).isSymLink()) << "a short file left behind";
 }
 
+// A copy beside a file takes the first free name of its stamp, whatever holds the others; a
+// refusal other than a taken name is said as the system words it, not tried a thousand times.
+TEST(DurableFile, ACopyIsKeptUnderTheFirstFreeNameOrItsRefusalSaid) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("vexo.log");
+    const QString base = file + ".changed-20261213-154400";
+    const QDateTime utc(QDate(2026, 12, 13), QTime(15, 44), Qt::UTC);
+    writeFile(base, "first");
+    ASSERT_TRUE(QDir().mkpath(base + "-2"));
+    ASSERT_TRUE(QFile::link(dir.filePath("none"), base + "-3"));
+    const platform::KeptCopy kept = platform::keepCopyBeside(file, ".changed-", "held", utc);
+    EXPECT_EQ(kept.path, base + "-4") << kept.error.toStdString();
+    EXPECT_EQ(readFile(base + "-4"), "held");
+    EXPECT_EQ(readFile(base), "first");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none")));
+
+    const QString nowhere = dir.filePath("no folder/vexo.log");
+    const platform::KeptCopy refused = platform::keepCopyBeside(nowhere, ".changed-", "held", utc);
+    EXPECT_EQ(refused.error, nowhere + ".changed-20261213-154400: No such file or directory");
+    EXPECT_TRUE(refused.path.isEmpty());
+}
+
+// A file's stamp tells it apart from the file it was, even for a change of the same size
+// within one tick of the file system's clock (its time put back here), and is taken from a
+// pipe at the name without waiting for a writer.
+TEST(DurableFile, AStampTellsAnotherFileOrOtherBytesAtTheName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("WSJT.log");
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray bytes = "<call:5>K1ABC <eor>\r\n<call:4>F5ZZ <eor>\r\n";
+    // Writes `after` as another program would, then gives the file the time it had.
+    auto sameTime = [&](const std::function<void()>& write) {
+        struct stat before {};
+        ASSERT_EQ(::stat(name.constData(), &before), 0);
+        write();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool same;
+    } cases[] = {
+        {"nothing done", [] {}, true},
+        {"the same bytes written over in place", [&] { sameTime([&] { writeFile(path, bytes); }); }, true},
+        {"its last letter changed in place",
+         [&] { sameTime([&] { writeFile(path, QByteArray(bytes).replace("F5ZZ", "F5ZY")); }); }, false},
+        {"the same bytes renamed over it", [&] {
+             sameTime([&] {
+                 writeFile(path + ".new", bytes);
+                 ASSERT_EQ(::rename(QFile::encodeName(path + ".new").constData(), name.constData()), 0);
+             });
+         }, false},
+        {"deleted", [&] { QFile::remove(path); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, bytes);
+        const platform::FileStamp before = platform::stampFile(path);
+        EXPECT_TRUE(before.exists && before.regular);
+        c.change();
+        EXPECT_EQ(platform::stampFile(path) == before, c.same);
+    }
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    const platform::FileStamp pipe = platform::stampFile(path);
+    EXPECT_TRUE(pipe.exists);
+    EXPECT_FALSE(pipe.regular);
+}
+
 TEST(DurableFile, PermissionsOwnerOnlyFromTheFirstByteOrAsTheUserSetThem) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
