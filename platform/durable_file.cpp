@@ -335,8 +335,12 @@ DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail
     };
     if (const int error = writeAll(calls, fd, tail, off_t(size))) return fail(error);
     if (const int error = syncFile(calls, fd)) return fail(error);
-    if (const int error = writeAll(calls, fd, head, 0)) return fail(error);
-    if (const int error = syncFile(calls, fd)) return fail(error);
+    // Nothing to write over the first bytes (WSJT.log's lines): a second sync would only
+    // wait for the disk once more, which a slow one makes long.
+    if (!head.isEmpty()) {
+        if (const int error = writeAll(calls, fd, head, 0)) return fail(error);
+        if (const int error = syncFile(calls, fd)) return fail(error);
+    }
     if (calls.close(fd) != 0) {
         const int error = errno;
         fd = calls.open(name.constData(), O_RDWR | O_CLOEXEC, 0);
@@ -434,8 +438,10 @@ DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail
     };
     if (const DWORD error = writeAll(file, tail, size)) return fail(error);
     if (!syncToDisk(file)) return fail(GetLastError());
-    if (const DWORD error = writeAll(file, head, 0)) return fail(error);
-    if (!syncToDisk(file)) return fail(GetLastError());
+    if (!head.isEmpty()) {
+        if (const DWORD error = writeAll(file, head, 0)) return fail(error);
+        if (!syncToDisk(file)) return fail(GetLastError());
+    }
     CloseHandle(file);
     return {};
 }
