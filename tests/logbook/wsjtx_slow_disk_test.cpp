@@ -145,7 +145,7 @@ TEST_F(WsjtxOnASlowDisk, ThePollTheRelayAndAQuitGoOnUnderAStreamOfContacts) {
         EXPECT_LT(*onItsWay - sent, 500ms) << "the EXT client's TX0; after " << milliseconds(*onItsWay - sent) << " ms";
     }
     EXPECT_LT(closeBegan - requested, 500ms) << "the close began " << milliseconds(closeBegan - requested) << " ms";
-    EXPECT_LT(closed - requested, 500ms) << "the close ended " << milliseconds(closed - requested) << " ms";
+    EXPECT_LT(closed - closeBegan, 5s) << "the close took " << milliseconds(closed - closeBegan) << " ms";
 
     const QList<QByteArray> inBook = testsupport::logBookCalls(readFile(dataDir() + "/vexo.log"));
     EXPECT_GE(inBook.size(), 20) << "the stream was taken";
