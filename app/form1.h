@@ -1125,8 +1125,16 @@ private:
     // and (an older log book) in WSJT.log alone.
     int m_wsjtxTakenRows = 0;
     int m_wsjtxTakenLinesOnly = 0;
-    // One datagram's effect, without saving; the saves follow once per turn.
+    // Of those rows, the ones not yet written to the log book, and the reason its last write
+    // of them failed, to be said with WSJT.log's at the end of the turn.
+    int m_wsjtxRowsForLogBook = 0;
+    std::optional<QString> m_wsjtxLogBookFailure;
+    // How long the last turn's WSJT.log save took: the time a turn keeps free for its own.
+    qint64 m_wsjtLogSaveMs = 0;
+    // One datagram's effect, without saving.
     void takeWsjtxDatagram(const QByteArray& datagram);
+    // Writes the rows taken so far to the log book; false when that failed.
+    bool saveTakenRowsInLogBook();
     // Saves what was taken since the last save and says what failed.
     void saveTakenWsjtxContacts();
 };

@@ -11,11 +11,13 @@ and, while the stream goes on, the script measures:
   3. the time from SIGTERM to the program's exit (the stream still running);
   4. how many contacts were sent, and how many vexo.log and WSJT.log hold afterwards.
 
-Each figure with a small WSJT.log and with a WSJT.log of --big-records records (about 13 MB
-for 50,000). With --before DIR the build before a change is measured in the same run.
+Each figure with a small WSJT.log, with a WSJT.log of --big-records records (about 13 MB
+for 50,000), and on a slow disk: a small WSJT.log with every sync of the program waiting
+--sync-ms milliseconds (bench/slow_sync, preloaded into the program; the build's bench folder
+must hold it). With --before DIR the build before a change is measured in the same run.
 
 Usage: bench/wsjtx_flood.py [--build DIR] [--before DIR] [--model ID] [--rate N]
-                            [--seconds N] [--big-records N]
+                            [--seconds N] [--big-records N] [--sync-ms N]
 """
 import argparse, os, pty, signal, socket, statistics, struct, subprocess, sys, tempfile, threading, time, tty
 
@@ -131,9 +133,13 @@ def count_contacts(folder):
     return lines("vexo.log", b"2,") - 1, lines("WSJT.log", b"<call:7>K0")
 
 
-def run(build, model, rate, seconds, big_records):
+def slow_sync_of(build):
+    return os.path.join(build, "bench", "libslow_sync.so")
+
+
+def run(build, model, rate, seconds, big_records, slow_sync=None, sync_ms=0):
     exe, sim = program_of(build), simulator_of(build)
-    r = {}
+    r = {"sync_ms": sync_ms if slow_sync else 0}
     with tempfile.TemporaryDirectory() as home:
         data = os.path.join(home, "data", "VEXO")
         os.makedirs(data)
@@ -148,7 +154,10 @@ def run(build, model, rate, seconds, big_records):
         tty.setraw(ext_slave)
         udp = free_udp_port()
         write_settings(os.path.join(home, "config"), relay.path, os.ttyname(ext_slave), udp)
-        p = subprocess.Popen([exe], env=env_for(home), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env = env_for(home)
+        if slow_sync:
+            env.update(LD_PRELOAD=slow_sync, VEXO_BENCH_SYNC_MS=str(sync_ms))
+        p = subprocess.Popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(6)  # power-on pauses, sweep, model set-up, WSJT.log loaded
         r["idle"] = commands_per_second(relay, 3)
         stream = Stream(udp, rate)
@@ -189,7 +198,8 @@ def seconds_text(value):
 
 
 def report(name, r, rate):
-    print("  %s, WSJT.log %s:" % (name, "%.1f MB" % r["wsjt_mb"] if r["wsjt_mb"] else "new"))
+    disk = ", every sync %d ms slower" % r["sync_ms"] if r["sync_ms"] else ""
+    print("  %s, WSJT.log %s%s:" % (name, "%.1f MB" % r["wsjt_mb"] if r["wsjt_mb"] else "new", disk))
     print("    radio commands/s: %.1f before the stream, %.1f during %d contacts/s" % (r["idle"], r["streaming"], rate))
     ext = r["ext"]
     if None in ext:
@@ -208,11 +218,17 @@ def main():
     ap.add_argument("--rate", type=int, default=400, help="contacts a second")
     ap.add_argument("--seconds", type=float, default=5, help="the poll measured over this long in the stream")
     ap.add_argument("--big-records", type=int, default=50000, help="records of the big WSJT.log; 0: none")
+    ap.add_argument("--sync-ms", type=int, default=8, help="the slow disk's wait before each sync; 0: no such case")
     a = ap.parse_args()
     builds = ([("before", a.before)] if a.before else []) + [("this build", a.build)]
-    for big in [0] + ([a.big_records] if a.big_records else []):
+    slow_sync = slow_sync_of(a.build)
+    if a.sync_ms and not os.path.exists(slow_sync):
+        ap.error("%s is missing: build the benchmarks (bench/slow_sync)" % slow_sync)
+    cases = [(0, 0)] + ([(a.big_records, 0)] if a.big_records else []) + ([(0, a.sync_ms)] if a.sync_ms else [])
+    for big, sync_ms in cases:
         for name, build in builds:
-            report(name, run(build, a.model, a.rate, a.seconds, big), a.rate)
+            r = run(build, a.model, a.rate, a.seconds, big, slow_sync if sync_ms else None, sync_ms)
+            report(name, r, a.rate)
     return 0
 
 

@@ -217,10 +217,13 @@ void TForm1::reportSaveFailure(const QString& text, const QString& saidAlready) 
 void TForm1::saveUnsavedContactsAtClose(const QStringList& otherFailures) {
     using logbook::ContactFile;
     // Contacts that a turn of the WSJT-X intake took but had not saved yet: the close came
-    // while a box of that turn was open.
+    // while a box of that turn was open. Its rows may be in the log book already.
+    const bool takenForLogBook = std::exchange(m_wsjtxRowsForLogBook, 0) > 0;
     const bool taken = std::exchange(m_wsjtxTakenRows, 0) + std::exchange(m_wsjtxTakenLinesOnly, 0) > 0;
+    m_wsjtxLogBookFailure.reset();  // said below, with the close's own try
     // The log book on screen is written whole, with any cells changed by hand.
-    if (taken || m_unsaved.pending(ContactFile::LogBook)) (void)platform::failureOf([this] { SaveLogBookFile(); });
+    if (takenForLogBook || m_unsaved.pending(ContactFile::LogBook))
+        (void)platform::failureOf([this] { SaveLogBookFile(); });
     if (taken || m_unsaved.pending(ContactFile::WsjtLog)) {
         retryUnreadableWsjtLog();
         (void)platform::failureOf([this] { SaveWsjtLogFile(); });

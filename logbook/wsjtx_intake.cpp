@@ -23,9 +23,11 @@ namespace {
 
 // WSJT-X on this machine (or any program that can reach the port) may send contacts faster
 // than the files take them. The radio must never wait for the log book: a turn of the data
-// handler reads at most this many datagrams, or for about this long, then saves the files
-// once and lets the message loop run (the radio's poll, the EXT relay, a quit request)
-// before the next turn. Datagrams not yet read wait in the socket, unacknowledged.
+// handler takes datagrams until about this long has gone, its saves included, or at most
+// this many, then lets the message loop run (the radio's poll, the EXT relay, a quit request)
+// before the next turn. On a slow disk (an SD card, a USB stick, a busy disk) each contact's
+// syncs take longer and a turn takes fewer contacts, one at least. Datagrams not taken wait
+// in the socket, unacknowledged.
 constexpr int kDatagramsPerTurn = 32;
 constexpr qint64 kTurnMs = 20;
 
@@ -37,11 +39,16 @@ void TForm1::WsjtxListenerReadyRead() {
     QElapsedTimer turn;
     turn.start();
     int taken = 0;
-    for (; taken < kDatagramsPerTurn && !turn.hasExpired(kTurnMs); ++taken) {
-        if (m_closed || !WsjtxListener || !WsjtxListener->hasPendingDatagrams()) break;
+    while (!m_closed && taken < kDatagramsPerTurn && WsjtxListener && WsjtxListener->hasPendingDatagrams()) {
         const QByteArray data = WsjtxListener->receiveDatagram().data();
+        ++taken;
         // One datagram's failure is shown and the next one is still read.
         platform::guarded([&] { takeWsjtxDatagram(data); });
+        // Each contact goes into the log book at once (its appends are one contact each in any
+        // case), so that its syncs are counted in the turn's time; the turn's WSJT.log lines go
+        // together at its end, in about the time the last turn's took. A log book that cannot
+        // be written ends the turn.
+        if (!saveTakenRowsInLogBook() || turn.elapsed() + m_wsjtLogSaveMs >= kTurnMs) break;
     }
     // Every contact taken is in the files before anything else runs: a quit request is
     // acted on only between turns, so nothing taken is left unsaved by it.
@@ -84,7 +91,7 @@ void TForm1::takeWsjtxDatagram(const QByteArray& datagram) {
 }
 
 // The contact goes into the grid and the WSJT.log lines; the files are saved by the caller
-// (saveTakenWsjtxContacts), once for all the contacts of one turn.
+// (saveTakenRowsInLogBook and saveTakenWsjtxContacts).
 void TForm1::AddAdifRecordToLog(const QString& record) {
     if (LogGrid->columnCount() != logbook::kContactColumnCount) {
         // An older log book's columns carry other titles: the values would land under the
@@ -106,7 +113,18 @@ void TForm1::AddAdifRecordToLog(const QString& record) {
     appendContactRow(cells);
     addWsjtLogLine(record);
     ++m_wsjtxTakenRows;
+    ++m_wsjtxRowsForLogBook;
     countLoggedContact();
+}
+
+bool TForm1::saveTakenRowsInLogBook() {
+    if (std::exchange(m_wsjtxRowsForLogBook, 0) == 0) return true;
+    // The log book is the only store of contacts: it is written first, so that a crash
+    // before WSJT.log's write still leaves the contacts in it, and a WSJT.log that cannot be
+    // written does not keep them out of it.
+    const std::optional<QString> failure = platform::failureOf([this] { SaveLogBookFile(); });
+    if (failure) m_wsjtxLogBookFailure = failure;
+    return !failure;
 }
 
 void TForm1::saveTakenWsjtxContacts() {
@@ -114,12 +132,14 @@ void TForm1::saveTakenWsjtxContacts() {
     // its own turn, not counted twice.
     const int rows = std::exchange(m_wsjtxTakenRows, 0);
     const int linesOnly = std::exchange(m_wsjtxTakenLinesOnly, 0);
+    saveTakenRowsInLogBook();
+    const std::optional<QString> logBookFailure = std::exchange(m_wsjtxLogBookFailure, std::nullopt);
     if (rows > 0) {
-        // The log book is the only store of contacts: it is written first, so that a crash
-        // before the second write still leaves the contacts in it, and a WSJT.log that cannot
-        // be written does not keep them out of it. Both failures are said in one box.
-        const std::optional<QString> logBookFailure = platform::failureOf([this] { SaveLogBookFile(); });
+        // Both failures are said in one box, for all the contacts saved together.
+        QElapsedTimer save;
+        save.start();
         const std::optional<QString> wsjtLogFailure = platform::failureOf([this] { SaveWsjtLogFile(); });
+        m_wsjtLogSaveMs = save.elapsed();
         if (logBookFailure || wsjtLogFailure)
             reportSaveFailure(logbook::unsavedContactText(logBookFailure.value_or(QString()),
                                                           wsjtLogFailure.value_or(QString()), rows));

@@ -1,5 +1,7 @@
 #include "platform/durable_file.h"
 
+#include "platform/services.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -241,7 +243,10 @@ const FileSystemCalls& systemFileCalls() {
         [](int fd, void* data, size_t size, off_t offset) { return ::pread(fd, data, size, offset); },
         [](int fd, const void* data, size_t size, off_t offset) { return ::pwrite(fd, data, size, offset); },
         [](int fd, off_t size) { return ::ftruncate(fd, size); },
-        [](int fd) { return ::fsync(fd); },
+        [](int fd) {
+            if (const auto& slow = services().beforeDiskSync) slow();
+            return ::fsync(fd);
+        },
         [](int fd) { return ::close(fd); },
         [](const char* from, const char* to) { return ::rename(from, to); },
         [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
@@ -330,8 +335,12 @@ DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail
     };
     if (const int error = writeAll(calls, fd, tail, off_t(size))) return fail(error);
     if (const int error = syncFile(calls, fd)) return fail(error);
-    if (const int error = writeAll(calls, fd, head, 0)) return fail(error);
-    if (const int error = syncFile(calls, fd)) return fail(error);
+    // Nothing to write over the first bytes (WSJT.log's lines): a second sync would only
+    // wait for the disk once more, which a slow one makes long.
+    if (!head.isEmpty()) {
+        if (const int error = writeAll(calls, fd, head, 0)) return fail(error);
+        if (const int error = syncFile(calls, fd)) return fail(error);
+    }
     if (calls.close(fd) != 0) {
         const int error = errno;
         fd = calls.open(name.constData(), O_RDWR | O_CLOEXEC, 0);
@@ -351,6 +360,11 @@ namespace {
 DiskWrite failed(DWORD error) { return {qt_error_string(int(error))}; }
 
 std::wstring nativeName(const QString& path) { return QDir::toNativeSeparators(path).toStdWString(); }
+
+BOOL syncToDisk(HANDLE file) {
+    if (const auto& slow = services().beforeDiskSync) slow();
+    return FlushFileBuffers(file);
+}
 
 DWORD writeAll(HANDLE file, const QByteArray& bytes, qint64 offset) {
     LARGE_INTEGER at;
@@ -392,7 +406,7 @@ DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileA
         return failed(error);
     };
     if (const DWORD error = writeAll(file, bytes, 0)) return abandon(error);
-    if (!FlushFileBuffers(file)) return abandon(GetLastError());
+    if (!syncToDisk(file)) return abandon(GetLastError());
     const BOOL closed = CloseHandle(file);
     file = INVALID_HANDLE_VALUE;
     if (!closed) return abandon(GetLastError());
@@ -418,14 +432,16 @@ DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail
         LARGE_INTEGER at;
         at.QuadPart = size;
         if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) SetEndOfFile(file);
-        FlushFileBuffers(file);
+        syncToDisk(file);
         CloseHandle(file);
         return failed(error);
     };
     if (const DWORD error = writeAll(file, tail, size)) return fail(error);
-    if (!FlushFileBuffers(file)) return fail(GetLastError());
-    if (const DWORD error = writeAll(file, head, 0)) return fail(error);
-    if (!FlushFileBuffers(file)) return fail(GetLastError());
+    if (!syncToDisk(file)) return fail(GetLastError());
+    if (!head.isEmpty()) {
+        if (const DWORD error = writeAll(file, head, 0)) return fail(error);
+        if (!syncToDisk(file)) return fail(GetLastError());
+    }
     CloseHandle(file);
     return {};
 }

@@ -61,9 +61,9 @@ const FileSystemCalls& systemFileCalls();
                                            FileAccess access = FileAccess::AsBefore);
 
 // Adds `tail` at the end of the file, which holds `size` bytes, and then writes `head` over
-// its first bytes (the same number of bytes as they replace), each synced before the next
-// step. On any failure the file is put back as it was: cut back to `size` bytes, with its
-// first bytes as they were.
+// its first bytes (the same number of bytes as they replace; none: the file is synced once),
+// each synced before the next step. On any failure the file is put back as it was: cut back
+// to `size` bytes, with its first bytes as they were.
 [[nodiscard]] DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head);
 
 // Removes the new files of writes that a crash or a power loss cut short: the regular files

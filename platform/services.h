@@ -71,6 +71,9 @@ struct Services {
     std::function<void(int frequencyHz, int durationMs)> beep;
     // The window system's bell, which the alert rings where no sound module can be loaded.
     std::function<void()> bell;
+    // Runs before each sync that takes a durable write's bytes to the disk; nothing by
+    // default. Tests slow the syncs with it, as an SD card, a USB stick or a busy disk has them.
+    std::function<void()> beforeDiskSync;
 };
 
 Services& services();

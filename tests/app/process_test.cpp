@@ -1,4 +1,5 @@
 // The program as a process: started, asked to quit by the system, and what it leaves.
+#include "support/contact_flood.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/http_fixture.h"
@@ -19,24 +20,22 @@
 #include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using testsupport::ContactFlood;
 using testsupport::HttpFixture;
+using testsupport::logBookCalls;
 using testsupport::loggedAdifDatagram;
 using testsupport::Program;
 using testsupport::PtyPair;
 using testsupport::readUntil;
 using testsupport::waitUntilCatching;
+using testsupport::wsjtLogCalls;
 
 namespace {
 
@@ -502,80 +501,6 @@ TEST(Process, ASettingsFileThatCannotBeOpenedIsSaidAtStartAndLeftAsItIs) {
         }
     }
 }
-
-namespace {
-
-// The calls of the contacts in vexo.log's text (column 2) and in WSJT.log's, in file order.
-QList<QByteArray> logBookCalls(const QByteArray& book) {
-    QList<QByteArray> calls;
-    for (const QByteArray& line : book.split('\n'))
-        if (line.startsWith("2,") && !line.startsWith("2,0,")) calls << line.mid(line.indexOf(',', 2) + 1).trimmed();
-    return calls;
-}
-
-QList<QByteArray> wsjtLogCalls(const QByteArray& wsjt) {
-    QList<QByteArray> calls;
-    for (const QByteArray& line : wsjt.split('\n'))
-        if (line.startsWith("<call:")) calls << line.mid(line.indexOf('>') + 1).split(' ').value(0);
-    return calls;
-}
-
-// Bytes waiting in the receive queue of the UDP socket bound to 127.0.0.1 and `port`.
-qint64 udpQueued(quint16 port) {
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.value(1) == local) return fields.value(4).split(':').value(1).toLongLong(nullptr, 16);
-    }
-    return 0;
-}
-
-// Sends logged contacts to `port` from its own thread, keeping the listener's queue full,
-// until stopped; the calls sent, in order.
-class ContactFlood {
-public:
-    explicit ContactFlood(quint16 port) : m_port(port), m_thread([this] { run(); }) {}
-    ~ContactFlood() { stop(); }
-    void stop() {
-        m_stop = true;
-        if (m_thread.joinable()) m_thread.join();
-    }
-    int sent() const { return m_sent; }
-    QList<QByteArray> calls() const { return m_calls; }  // after stop()
-
-private:
-    void run() {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(m_port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        while (!m_stop) {
-            // Always some waiting, never so many that the kernel drops them.
-            if (m_sent % 16 == 0 && udpQueued(m_port) > 64 * 1024) {
-                std::this_thread::sleep_for(1ms);
-                continue;
-            }
-            const QByteArray call = "K" + QByteArray::number(100000 + m_sent);
-            const QByteArray d = loggedAdifDatagram("<call:7>" + call + " <name:4>Anna <mode:3>FT8 <eor>");
-            if (::sendto(fd, d.constData(), size_t(d.size()), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
-                d.size()) {
-                m_calls << call;
-                ++m_sent;
-            }
-        }
-        ::close(fd);
-    }
-    quint16 m_port;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_sent{0};
-    QList<QByteArray> m_calls;
-    std::thread m_thread;
-};
-
-}  // namespace
 
 // A stream of contacts that never lets up must not take the radio away: the poll goes on, an
 // EXT client's "TX0;" reaches the radio and a quit request ends the program while the stream

@@ -3,9 +3,11 @@
 #include "logbook/log_file.h"
 #include "logbook/log_grid.h"
 #include "logbook/wsjtx_datagram.h"
+#include "platform/exception_guard.h"
 #include "platform/map_view.h"
 #include "platform/services.h"
 #include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -25,6 +28,7 @@
 #include <QUdpSocket>
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 using testsupport::FormTest;
@@ -364,6 +368,28 @@ TEST_F(WsjtxIntake, AnOlderLogBooksContactWhoseWsjtLogSaveFailsIsSaidAndCountedA
     EXPECT_TRUE(QFileInfo(wsjtPath()).isDir());
 }
 
+// Contacts saved together go into vexo.log one at a time, each with the count that holds it:
+// a write refused after the first (a full disk, a crash) leaves a file the next start reads.
+TEST_F(WsjtxIntake, ContactsSavedTogetherLeaveAReadableLogBookWhenTheSecondIsRefused) {
+    form->ipwMCast1DataIn(loggedAdifDatagram(WellFormed));  // vexo.log as the program leaves it
+    const QByteArray before = readFile(dataDir() + "/vexo.log");
+    form->AddAdifRecordToLog(QStringLiteral("<call:5>W1AAA <mode:3>FT8 <eor>"));
+    form->AddAdifRecordToLog(QStringLiteral("<call:5>W2BBB <mode:3>FT8 <eor>"));
+    // Room for the first contact's row, none for the second's.
+    const qint64 firstRow = logbook::serializeLogRow(form->LogGrid->table(), form->NextLogRow - 2).size();
+    const std::optional<QStringList> said = testsupport::underFileSizeLimit(before.size() + firstRow, [&] {
+        return QStringList{platform::failureOf([&] { form->SaveLogBookFile(); }).value_or(QStringLiteral("saved"))};
+    });
+    ASSERT_TRUE(said.has_value());
+    EXPECT_EQ(said->value(0), "Cannot write " + dataDir() + "/vexo.log: File too large");
+    const logbook::LogFileReadResult book = logbook::parseLogFile(readFile(dataDir() + "/vexo.log"));
+    ASSERT_TRUE(book.ok()) << book.error;
+    EXPECT_EQ(book.table.rowCount(), 4) << "the titles, two contacts and the entry row";
+    EXPECT_EQ(book.table.cell(2, 1), "K1ABC");
+    EXPECT_EQ(book.table.cell(2, 2), "W1AAA");
+    EXPECT_TRUE(book.table.rowIsEmpty(3));
+}
+
 TEST_F(WsjtxIntake, TheWsjtLogLineIsWrittenInTheEncodingTheFileWasReadIn) {
     auto utf16le = [](const QString& text) {
         QByteArray out("\xFF\xFE");
@@ -447,6 +473,7 @@ protected:
         ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
         port = probe.localPort();
         probe.close();
+        form->WsjtEnableCheckBox->setChecked(false);  // a listener the stored settings started
         form->LogbookGridEdit->setText("FN31pr");
         form->WsjtxPortEdit->setText(QString::number(port));
         form->AdvIPEdit1->setText(address);
@@ -547,4 +574,90 @@ TEST_F(WsjtxOverLoopback, AFloodIsTakenInBoundedTurnsEachOneSaved) {
     ASSERT_TRUE(all) << form->LoggedQsoCount - kSent << " of " << kStream << " taken";
     EXPECT_EQ(readFile(dataDir() + "/vexo.log"), logbook::serializeLogFile(form->LogGrid->table()));
     EXPECT_EQ(readFile(wsjtPath()).count("\r\n"), wsjtBefore.count("\r\n") + kSent + kStream);
+}
+
+// However fast they come and however little each takes, a turn takes at most 32 datagrams:
+// the message loop runs between turns.
+TEST_F(WsjtxOverLoopback, ATurnTakesAtMostItsBoundOfDatagrams) {
+    listenOn("127.0.0.1");
+    constexpr int kSent = 100;  // heartbeats: nothing to save, nothing to show
+    QUdpSocket sender;
+    const QByteArray heartbeat = DatagramBuilder(0).u32(3).text("2.6").text("x").bytes();
+    for (int i = 0; i < kSent; ++i) ASSERT_EQ(sender.writeDatagram(heartbeat, QHostAddress::LocalHost, port), heartbeat.size());
+    QElapsedTimer t;
+    t.start();
+    while (!form->WsjtxListener->hasPendingDatagrams() && t.elapsed() < 5000) QThread::msleep(5);
+
+    form->WsjtxListenerReadyRead();  // one turn, without the message loop
+    int left = 0;
+    while (form->WsjtxListener->hasPendingDatagrams()) {
+        form->WsjtxListener->receiveDatagram();
+        ++left;
+    }
+    EXPECT_GE(kSent - left, 1);
+    EXPECT_LE(kSent - left, 32);
+}
+
+// The close may come while a box that a turn opened is up (a quit signal, a click on the
+// window's close while nobody answers the box): whatever the turn had taken is in both files
+// once the close is done.
+TEST_F(WsjtxOverLoopback, ACloseWhileABoxOfATurnIsUpSavesWhatTheTurnTook) {
+    // The clock fails once, at its first reading after it is armed: the traffic-log line of
+    // a plot that cannot be drawn, or of a decode that was searched for.
+    class FailingOnceClock : public platform::Clock {
+    public:
+        QDateTime nowUtc() const override {
+            if (std::exchange(armed, false)) throw std::runtime_error("the clock failed");
+            return QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2), Qt::UTC);
+        }
+        mutable bool armed = false;
+    };
+    // Its box runs the close and notes what the files hold once the close is done.
+    class ClosingDialogs : public testsupport::RecordingDialogs {
+    public:
+        void showException(const QString& text) override {
+            RecordingDialogs::showException(text);
+            if (auto run = std::exchange(whileUp, nullptr)) run();
+        }
+        std::function<void()> whileUp;
+    };
+    const struct {
+        const char* name;
+        QByteArray call;
+        QList<QByteArray> datagrams;  // one turn's
+    } cases[] = {
+        {"the contact's own plot fails", "W1AAA",
+         {loggedAdifDatagram("<call:5>W1AAA <gridsquare:4>FN4X <my_gridsquare:4>FN31 <eor>")}},
+        {"the turn's second datagram fails", "W2BBB",
+         {loggedAdifDatagram("<call:5>W2BBB <gridsquare:4>FN42 <my_gridsquare:4>FN31 <eor>"), decodeDatagram("CQ POTA K1ABC FN42")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = std::make_shared<FailingOnceClock>();
+        auto boxes = std::make_shared<ClosingDialogs>();
+        platform::services().clock = clock;
+        platform::services().dialogs = boxes;
+        Form1 = nullptr;
+        form.reset();
+        createForm();
+        listenOn("127.0.0.1");
+        QByteArray book, wsjt;
+        boxes->whileUp = [&] {
+            form->FormClose();
+            book = readFile(dataDir() + "/vexo.log");
+            wsjt = readFile(wsjtPath());
+        };
+        QUdpSocket sender;
+        for (const QByteArray& d : c.datagrams)
+            ASSERT_EQ(sender.writeDatagram(d, QHostAddress::LocalHost, port), d.size());
+        QElapsedTimer t;
+        t.start();
+        while (!form->WsjtxListener->hasPendingDatagrams() && t.elapsed() < 5000) QThread::msleep(5);
+        clock->armed = true;
+        // A slow disk may end a turn before its second datagram: the box then comes in the next.
+        while (boxes->exceptions.isEmpty() && form->WsjtxListener->hasPendingDatagrams()) form->WsjtxListenerReadyRead();
+        ASSERT_EQ(boxes->exceptions.size(), 1);
+        EXPECT_TRUE(book.contains("," + c.call + "\r\n")) << book.constData();
+        EXPECT_TRUE(wsjt.contains("<call:5>" + c.call + " ")) << wsjt.constData();
+    }
 }

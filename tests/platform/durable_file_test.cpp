@@ -260,6 +260,19 @@ TEST(DurableFile, AnAppendThatFailsPutsTheFileBackAsItWas) {
     });
 }
 
+// Each sync waits for the disk, which a slow one (an SD card, a busy disk) makes long: an
+// append syncs once for its new bytes and once more only for bytes written over its head.
+TEST(DurableFile, AnAppendSyncsOnlyWhatItWrote) {
+    for (const QByteArray& head : {QByteArray("17,4\r\n"), QByteArray()}) {
+        SCOPED_TRACE(head.isEmpty() ? "nothing over the head" : "a new head");
+        LoneFile file("17,3\r\nrow one\r\n");
+        Faults counted;
+        ASSERT_TRUE(platform::appendInPlace(file.path, 15, "row two\r\n", head, counted.calls).ok());
+        EXPECT_EQ(*counted.syncs, head.isEmpty() ? 1 : 2);
+        EXPECT_EQ(readFile(file.path), (head.isEmpty() ? "17,3" : "17,4") + QByteArray("\r\nrow one\r\nrow two\r\n"));
+    }
+}
+
 // The kernel's own refusal, in a child whose files may not grow past a limit: the write
 // takes what fits and fails for the rest with EFBIG, as a full disk does with ENOSPC.
 TEST(DurableFile, AFileSizeLimitLeavesEveryOldFileWhole) {
