@@ -36,6 +36,7 @@ void FormTest::SetUp() {
     PreampState = AttenuatorState = 0;
     NoiseBlankerOn = false;
     NotchPosition = ContourPosition = 1;
+    VfoAFrequencyText = QStringLiteral("000");
     auto& s = platform::services();
     s.clock = clock;
     s.sleeper = sleeper;
