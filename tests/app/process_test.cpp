@@ -502,6 +502,22 @@ TEST(Process, ASettingsFileThatCannotBeOpenedIsSaidAtStartAndLeftAsItIs) {
     }
 }
 
+namespace {
+
+// Stores the radio's port (at `radio`) and an EXT client's for `program`, and with a
+// `wsjtxPort` a WSJT-X listener on 127.0.0.1 there.
+void storeRadioAndExt(Program& program, const QString& radio, const PtyPair& ext, quint16 wsjtxPort = 0) {
+    program.store({{"Radio_Serial/SerCommPort", radio},
+                   {"Radio_Serial/SerCommBaudrate", 10},
+                   {"EXT_Serial/ExtSerCommPort", ext.slavePath()},
+                   {"EXT_Serial/ExtSerCommBaudrate", 10}});
+    if (wsjtxPort != 0)
+        program.store(
+            {{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(wsjtxPort)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+}
+
+}  // namespace
+
 // A stream of contacts that never lets up must not take the radio away: the poll goes on, an
 // EXT client's "TX0;" reaches the radio and a quit request ends the program while the stream
 // continues, and every contact taken is in both files.
@@ -509,13 +525,7 @@ TEST(Process, UnderAStreamOfContactsThePollTheRelayAndAQuitGoOn) {
     PtyPair radio, ext;
     Program program;
     const quint16 port = freeUdpPort();
-    program.store({{"Radio_Serial/SerCommPort", radio.slavePath()},
-                   {"Radio_Serial/SerCommBaudrate", 10},
-                   {"EXT_Serial/ExtSerCommPort", ext.slavePath()},
-                   {"EXT_Serial/ExtSerCommBaudrate", 10},
-                   {"WsjtxUdp/EnableWsjtx", true},
-                   {"WsjtxUdp/LocalPort", int(port)},
-                   {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+    storeRadioAndExt(program, radio.slavePath(), ext, port);
     ASSERT_TRUE(program.start());
     QByteArray seen;
     ASSERT_TRUE(readUntil(radio, seen, "PS1;PS1;PS1;"));
@@ -552,14 +562,6 @@ TEST(Process, UnderAStreamOfContactsThePollTheRelayAndAQuitGoOn) {
 
 namespace {
 
-// Stores the radio's port and an EXT client's for `program`.
-void storeRadioAndExt(Program& program, const PtyPair& radio, const PtyPair& ext) {
-    program.store({{"Radio_Serial/SerCommPort", radio.slavePath()},
-                   {"Radio_Serial/SerCommBaudrate", 10},
-                   {"EXT_Serial/ExtSerCommPort", ext.slavePath()},
-                   {"EXT_Serial/ExtSerCommBaudrate", 10}});
-}
-
 // Waits until the program at `pid` is up and the EXT client has keyed the radio: its "TX1;"
 // is on the radio's wire.
 testing::AssertionResult keyedThroughTheRelay(qint64 pid, PtyPair& radio, PtyPair& ext, QByteArray& seen) {
@@ -581,7 +583,7 @@ TEST(Process, ACrashOrAnAbortUnkeysTheRadioAndEndsTheProgramAsBefore) {
         SCOPED_TRACE(strsignal(sig));
         PtyPair radio, ext;
         Program program;
-        storeRadioAndExt(program, radio, ext);
+        storeRadioAndExt(program, radio.slavePath(), ext);
         testsupport::StartingGate gate;
         testsupport::GatedProgram copy(program, gate);
         ASSERT_TRUE(copy.forked());
@@ -645,7 +647,7 @@ TEST(Process, TheDisplayGoingAwayUnkeysTheRadioAndSavesWhatItCanBeforeTheProgram
         Program program;
         program.setEnv("QT_QPA_PLATFORM", "xcb");
         program.setEnv("DISPLAY", x.display());
-        storeRadioAndExt(program, radio, ext);
+        storeRadioAndExt(program, radio.slavePath(), ext);
         ASSERT_TRUE(program.start());
         QByteArray seen;
         ASSERT_TRUE(keyedThroughTheRelay(program.pid(), radio, ext, seen)) << program.errors().constData();
@@ -727,13 +729,7 @@ TEST(Process, AQuitUnderAStreamOfContactsAndRadioRepliesIsTheLastThingTheProgram
     PtyPair ext;  // an EXT client: the close's "TX0;" then marks its start on the radio's wire
     Program program;
     const quint16 port = freeUdpPort();
-    program.store({{"Radio_Serial/SerCommPort", radio.path()},
-                   {"Radio_Serial/SerCommBaudrate", 10},
-                   {"EXT_Serial/ExtSerCommPort", ext.slavePath()},
-                   {"EXT_Serial/ExtSerCommBaudrate", 10},
-                   {"WsjtxUdp/EnableWsjtx", true},
-                   {"WsjtxUdp/LocalPort", int(port)},
-                   {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+    storeRadioAndExt(program, radio.path(), ext, port);
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
     ASSERT_TRUE(waitUntilListening(port));

@@ -101,6 +101,16 @@ protected:
         combo(p)->setPortText(name);
         (form.get()->*p.pick)();
     }
+    // The window on a scripted radio port, the radio having reported that it transmits.
+    testsupport::ScriptedSerialPort* transmittingRadio() {
+        useScriptedRadioPort();
+        createForm();
+        form->SerComm->open();
+        stopRadioTimers();
+        testsupport::ScriptedSerialPort* radio = radioPort();
+        radio->feed("TX1;");
+        return radio;
+    }
     void closeAndForget() {
         form->FormClose();
         Form1 = nullptr;
@@ -667,12 +677,7 @@ TEST_F(SettingsStore, ACloseOnAFullDiskLeavesSettingsAndKeysAsTheyWereAndSaysSo)
 // A settings write can be slow (a busy disk) or hang (a network home): the radio is unkeyed
 // before the settings are written, never after.
 TEST_F(SettingsStore, TheCloseUnkeysTheRadioBeforeItWritesTheSettings) {
-    useScriptedRadioPort();
-    createForm();
-    form->SerComm->open();
-    stopRadioTimers();
-    testsupport::ScriptedSerialPort* radio = radioPort();
-    radio->feed("TX1;");
+    testsupport::ScriptedSerialPort* radio = transmittingRadio();
     ASSERT_TRUE(TransmitActive);
     QFile::remove(settingsPath());
     ASSERT_FALSE(QFile::exists(settingsPath()));
@@ -693,12 +698,7 @@ TEST_F(SettingsStore, TheCloseUnkeysTheRadioBeforeItWritesTheSettings) {
 TEST_F(SettingsStore, TheCloseUnkeysTheRadioBeforeItsOneBoxNamingEveryFileThatFailed) {
     auto watching = std::make_shared<RadioWatchingDialogs>();
     platform::services().dialogs = watching;
-    useScriptedRadioPort();
-    createForm();
-    form->SerComm->open();
-    stopRadioTimers();
-    testsupport::ScriptedSerialPort* radio = radioPort();
-    radio->feed("TX1;");
+    testsupport::ScriptedSerialPort* radio = transmittingRadio();
     ASSERT_TRUE(TransmitActive);
     watching->radioNow = [&] {
         return QString::fromLatin1(radio->written) + (form->SerComm->isOpen() ? " / port open" : " / port closed");
