@@ -92,9 +92,9 @@ void TForm1::createPorts() {
     GpsSerComm->setApplyLineSettings(false);
     // What a last "TX0;" needs when the program ends where the close cannot run.
     platform::RadioLinkState& link = platform::radioLinkState();
-    SerComm->publishDescriptor(&link.radioFd);
-    ExtSerComm->publishDescriptor(&link.extFd);
-    SdrSerComm->publishDescriptor(&link.sdrFd);
+    SerComm->publishDescriptor(&link.radio);
+    ExtSerComm->publishDescriptor(&link.ext);
+    SdrSerComm->publishDescriptor(&link.sdr);
     DeviceWatcher = new platform::DeviceWatcher(this);
 }
 

@@ -107,6 +107,7 @@ public:
     void SerCommClose();
     void SerCommError();
     void FailSafeUnkey();
+    void logFailSafeUnkey();
     void SerCommUSBDeviceUnplug(const QString& port);
     void GpsSerCommUSBDevicePlugin(const QString& port);
     void ClosePortByDeviceName(const QString& port);

@@ -79,13 +79,15 @@ void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+    // Before the toolkit starts any thread of its own: each inherits the blocked quit signals.
+    platform::takeQuitSignalsOnAThreadOfTheirOwn();
     // Built before the first window, as the main window's constructor reads it.
     serviceApiKeys();
     VexoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VEXO Control"));
     QApplication::setOrganizationName(QStringLiteral("PordanSystems"));
-    // A crash, an abort or the display going away ends the program where its close cannot
-    // run: the radio is unkeyed all the same.
+    // A crash, an abort, any other signal that ends or stops the program, or the display
+    // going away: the close cannot run there, and the radio is unkeyed all the same.
     platform::unkeyOnEveryEnd();
     g_toolkitMessages = qInstallMessageHandler(onToolkitMessage);
     // Installed before the windows: a signal during start-up (the power-on pauses, a message

@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "radio/radio_state.h"
 #include "platform/exception_guard.h"
+#include "platform/last_unkey.h"
 #include "platform/serial_port.h"
 #include "platform/settings_file.h"
 
@@ -25,8 +26,14 @@ void TForm1::FormClose() {
     // A radio left keyed stays on the air after the program is gone: when it reported
     // transmitting, or a client on the EXT or SDR port may have keyed it, "TX0;" goes out
     // now, while the radio port is still open (the EXT and SDR close handlers' own fail-safe
-    // finds it closed).
-    if (SerComm->isOpen() && (TransmitActive || ExtSerComm->isOpen() || SdrSerComm->isOpen())) FailSafeUnkey();
+    // finds it closed). A quit signal sent it the moment it came; while that is still the
+    // last thing the radio was sent, it stands.
+    if (SerComm->isOpen() && (TransmitActive || ExtSerComm->isOpen() || SdrSerComm->isOpen())) {
+        if (platform::unkeyedAndNothingSentSince())
+            logFailSafeUnkey();
+        else
+            FailSafeUnkey();
+    }
     SerComm->close();
     ExtSerComm->close();
     GpsSerComm->close();

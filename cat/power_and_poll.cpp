@@ -5,6 +5,7 @@
 #include "cat/poll_rules.h"
 #include "cat/traffic_log.h"
 #include "radio/radio_state.h"
+#include "platform/quit_signals.h"
 #include "platform/services.h"
 
 #include <QTimer>
@@ -94,6 +95,9 @@ void TForm1::CatPollTimerTimer() {
     // The timer keeps running from tick to tick. Stopped at the start of a tick and started
     // again at its end, it would only be re-armed for the same period: a coarse timer's
     // ticks land on the same boundaries either way.
+    // Once a quit has come the close is next, and the radio has nothing more to answer: its
+    // "TX0;", sent when the quit came, stays the last thing it was sent.
+    if (platform::quitRequested()) return;
     if (CatPollTimer->interval() == 1000) {
         // Power-on mode: only ask whether the radio is on.
         SendCatCommand(QStringLiteral("PS;"));

@@ -102,8 +102,10 @@ void TForm1::SerCommError() { SerComm->purge(); }
 void TForm1::FailSafeUnkey() {
     SendCatCommand(QStringLiteral("TX0;"));
     // Written even when the radio port is closed and nothing could be sent.
-    WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Fail safe:  Unkey TX"));
+    logFailSafeUnkey();
 }
+
+void TForm1::logFailSafeUnkey() { WriteTrafficLogLine(LogSys, LogWarning, QStringLiteral("Fail safe:  Unkey TX")); }
 
 void TForm1::SerCommUSBDeviceUnplug(const QString& port) {
     WriteTrafficLogLine(LogSys, LogInfo, port + QStringLiteral(" unplugged!"));

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <iterator>
 #include <poll.h>
 #include <unistd.h>
 #endif
@@ -18,49 +17,27 @@ RadioLinkState& radioLinkState() {
     return state;
 }
 
+bool radioMayBeKeyed() {
+    const RadioLinkState& s = radioLinkState();
+    return s.radio.fd.load() >= 0 && (s.transmitting.load() || s.ext.fd.load() >= 0 || s.sdr.fd.load() >= 0);
+}
+
 #ifdef Q_OS_UNIX
 
 namespace {
 
-std::atomic<bool> g_unkeyed{false};
+std::atomic<bool> g_unkeyedAtTheEnd{false};
+// The radio port's count of writes right after unkeyBetweenCommands() wrote its "TX0;"; 0: none.
+std::atomic<std::uint64_t> g_unkeyedAfterWrite{0};
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction g_before[std::size(kFatalSignals)];
-
-// A crash on an overflowed stack has no stack left for its handler: it runs on this one.
-alignas(16) char g_handlerStack[64 * 1024];
-
-// Puts the signal back into the hands of whoever had it before, and lets it take its course.
-void passOn(int sig, const siginfo_t* info) {
-    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
-        if (kFatalSignals[i] == sig) ::sigaction(sig, &g_before[i], nullptr);
-    // Sent by a process (kill, abort(), raise): sent again, it reaches that handler, or the
-    // default action, as soon as this one returns (the signal is blocked until then). A
-    // fault raised by an instruction needs nothing: the instruction runs again and faults
-    // again.
-    if (info == nullptr || info->si_code <= 0) ::raise(sig);
-}
-
-void onFatalSignal(int sig, siginfo_t* info, void*) {
-    const int savedErrno = errno;
-    unkeyIfMayBeKeyed();
-    passOn(sig, info);
-    errno = savedErrno;
-}
-
-}  // namespace
-
-void unkeyIfMayBeKeyed() {
-    RadioLinkState& s = radioLinkState();
-    const int fd = s.radioFd.load();
-    if (fd < 0 || !(s.transmitting.load() || s.extFd.load() >= 0 || s.sdrFd.load() >= 0)) return;
-    if (g_unkeyed.exchange(true)) return;
-    static const char kUnkey[] = "TX0;";
+// Async-signal-safe. The port is non-blocking: a line that takes nothing for now is given a
+// little time, never long enough to hold the end up noticeably. False when not all of it went.
+bool writeToRadio(const char* bytes, size_t size) {
+    const int fd = radioLinkState().radio.fd.load();
+    if (fd < 0) return false;
     size_t done = 0;
-    // The port is non-blocking: a line that takes nothing for now is given a little time,
-    // never long enough to hold the end up noticeably.
-    for (int waits = 0; done < sizeof kUnkey - 1 && waits < 5;) {
-        const ssize_t n = ::write(fd, kUnkey + done, sizeof kUnkey - 1 - done);
+    for (int waits = 0; done < size && waits < 5;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
         if (n > 0) {
             done += size_t(n);
         } else if (n < 0 && errno == EINTR) {
@@ -70,9 +47,99 @@ void unkeyIfMayBeKeyed() {
             ::poll(&p, 1, 100);
             ++waits;
         } else {
-            return;  // the device is gone
+            return false;  // the device is gone
         }
     }
+    return done == size;
+}
+
+// Where nothing may wait for the port's own writer. A command the line took only half of is
+// closed first: the radio refuses that one, and takes "TX0;" as a command of its own.
+void unkeyFromASignal() {
+    if (!radioMayBeKeyed()) return;
+    static const char kCut[] = ";TX0;";
+    const bool cut = radioLinkState().radio.midCommand.load();
+    writeToRadio(cut ? kCut : kCut + 1, cut ? sizeof kCut - 1 : sizeof kCut - 2);
+}
+
+// A fault raised by an instruction comes back by itself once its handler returns: the
+// instruction runs again and faults again. Every other signal must be sent again.
+bool comesBackByItself(int sig, const siginfo_t* info) {
+    return (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) && info != nullptr &&
+           info->si_code > 0;
+}
+
+struct sigaction g_before[NSIG];
+struct sigaction g_ours[NSIG];
+
+// Puts the signal back into the hands of whoever had it before, and lets it take its course:
+// that handler, or the default action, as soon as this one returns (the signal is blocked
+// until then).
+void onEndingSignal(int sig, siginfo_t* info, void*) {
+    const int savedErrno = errno;
+    if (!g_unkeyedAtTheEnd.exchange(true)) unkeyFromASignal();
+    ::sigaction(sig, &g_before[sig], nullptr);
+    if (!comesBackByItself(sig, info)) ::raise(sig);
+    errno = savedErrno;
+}
+
+// A stop may be followed by a SIGCONT, and the radio keyed again before the next one: every
+// stop unkeys.
+void onStopSignal(int sig, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    unkeyFromASignal();
+    const struct sigaction& before = g_before[sig];
+    if (before.sa_flags & SA_SIGINFO) {
+        before.sa_sigaction(sig, info, context);
+    } else if (before.sa_handler != SIG_DFL) {
+        before.sa_handler(sig);
+    } else {
+        // The default action, here: the program stops inside raise() and carries on from there
+        // when it is continued, with this handler put back for the next stop.
+        ::sigaction(sig, &before, nullptr);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, sig);
+        ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+        ::raise(sig);
+        ::sigaction(sig, &g_ours[sig], nullptr);
+    }
+    errno = savedErrno;
+}
+
+// A crash on an overflowed stack has no stack left for its handler: it runs on this one.
+alignas(16) char g_handlerStack[64 * 1024];
+
+void takeOver(int sig, void (*handler)(int, siginfo_t*, void*)) {
+    if (sig <= 0 || sig >= NSIG || ::sigaction(sig, nullptr, &g_before[sig]) != 0) return;
+    // A signal the process was told to ignore ends nothing.
+    if (!(g_before[sig].sa_flags & SA_SIGINFO) && g_before[sig].sa_handler == SIG_IGN) return;
+    struct sigaction& sa = g_ours[sig];
+    sa.sa_sigaction = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+    ::sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void unkeyIfMayBeKeyed() {
+    if (!g_unkeyedAtTheEnd.exchange(true)) unkeyFromASignal();
+}
+
+bool unkeyBetweenCommands() {
+    PublishedPort& radio = radioLinkState().radio;
+    const std::lock_guard<std::mutex> lock(radio.writing);
+    if (!radioMayBeKeyed() || radio.midCommand.load()) return false;
+    static const char kUnkey[] = "TX0;";
+    if (!writeToRadio(kUnkey, sizeof kUnkey - 1)) return false;
+    g_unkeyedAfterWrite = radio.writes.load();
+    return true;
+}
+
+bool unkeyedAndNothingSentSince() {
+    const std::uint64_t at = g_unkeyedAfterWrite.load();
+    return at != 0 && at == radioLinkState().radio.writes.load();
 }
 
 void unkeyOnEveryEnd() {
@@ -83,16 +150,23 @@ void unkeyOnEveryEnd() {
         ours.ss_size = sizeof g_handlerStack;
         ::sigaltstack(&ours, nullptr);
     }
-    struct sigaction sa{};
-    sa.sa_sigaction = onFatalSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-        if (::sigaction(kFatalSignals[i], nullptr, &g_before[i]) != 0) continue;
-        // A signal the process was told to ignore ends nothing.
-        if (!(g_before[i].sa_flags & SA_SIGINFO) && g_before[i].sa_handler == SIG_IGN) continue;
-        ::sigaction(kFatalSignals[i], &sa, nullptr);
-    }
+    // Every signal whose default action ends the process, but the quit signals (the close's
+    // own) and the two a write raises (ignored: a closed pipe or a file-size limit is said as
+    // the failed write it is).
+    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGUSR1,
+                          SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGPWR
+                          SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                          SIGSTKFLT,
+#endif
+         })
+        takeOver(sig, onEndingSignal);
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) takeOver(sig, onEndingSignal);
+#endif
+    for (const int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) takeOver(sig, onStopSignal);
     // An exit() that bypasses the close (a library that gives up) still leaves the radio
     // unkeyed; after the close the radio port is closed and this does nothing.
     std::atexit(unkeyIfMayBeKeyed);
@@ -101,6 +175,8 @@ void unkeyOnEveryEnd() {
 #else
 
 void unkeyIfMayBeKeyed() {}
+bool unkeyBetweenCommands() { return false; }
+bool unkeyedAndNothingSentSince() { return false; }
 void unkeyOnEveryEnd() {}
 
 #endif

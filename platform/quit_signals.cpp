@@ -5,9 +5,13 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <thread>
 #include <vector>
 
+#include "platform/last_unkey.h"
+
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -52,22 +56,62 @@ void onSignal() {
 }
 
 #ifdef Q_OS_UNIX
+// From the watcher to the event loop.
 int g_pipe[2] = {-1, -1};
+// From the signal handlers to the watcher.
+int g_toWatcher[2] = {-1, -1};
 
-// Only async-signal-safe work here: one byte into the pipe wakes the event loop.
-void writeWakeByte(int) {
+sigset_t quitSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, sig);
+    return set;
+}
+
+// Only async-signal-safe work here: one byte into the pipe wakes the watcher.
+void wakeWatcher(int) {
+    const int savedErrno = errno;
     const char b = 1;
-    [[maybe_unused]] const auto n = ::write(g_pipe[1], &b, 1);
+    [[maybe_unused]] const auto n = ::write(g_toWatcher[1], &b, 1);
+    errno = savedErrno;
+}
+
+// The one thread that takes the quit signals. It unkeys the radio at once, whatever the
+// window's thread is doing, then wakes the event loop for the close.
+void watchForQuits() {
+    const sigset_t quits = quitSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &quits, nullptr);
+    for (;;) {
+        char b;
+        const ssize_t n = ::read(g_toWatcher[0], &b, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        unkeyBetweenCommands();
+        [[maybe_unused]] const auto w = ::write(g_pipe[1], &b, 1);
+    }
 }
 #endif
 
 }  // namespace
 
+void takeQuitSignalsOnAThreadOfTheirOwn() {
+#ifdef Q_OS_UNIX
+    if (g_toWatcher[0] >= 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0) return;
+    if (::pipe2(g_toWatcher, O_CLOEXEC) != 0) return;
+    ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
+    ::fcntl(g_toWatcher[1], F_SETFL, O_NONBLOCK);
+    const sigset_t quits = quitSignals();
+    ::pthread_sigmask(SIG_BLOCK, &quits, nullptr);
+    std::thread(watchForQuits).detach();
+#endif
+}
+
 void onQuitSignal(std::function<void()> handler) {
 #ifdef Q_OS_UNIX
-    if (g_pipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0) return;
+    takeQuitSignalsOnAThreadOfTheirOwn();
+    if (g_toWatcher[0] < 0 || g_handler) return;
     g_handler = std::move(handler);
-    ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
     auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char buf[16];
@@ -75,7 +119,7 @@ void onQuitSignal(std::function<void()> handler) {
         onSignal();
     });
     struct sigaction sa{};
-    sa.sa_handler = writeWakeByte;
+    sa.sa_handler = wakeWatcher;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);

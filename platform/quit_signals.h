@@ -4,6 +4,13 @@
 
 namespace platform {
 
+// Called first, before any other thread is started: the quit signals are taken off this
+// thread, and off every thread started from it, by one thread of their own. The window's
+// thread can sit for long in a sync of a slow disk, and no signal handler runs on a thread
+// before such a system call returns; that thread unkeys the radio the moment a quit comes
+// (between two of the radio port's commands), and then hands the quit to the event loop.
+void takeQuitSignalsOnAThreadOfTheirOwn();
+
 // Turns SIGTERM, SIGINT and SIGHUP (the system's polite "please close", and the terminal
 // going away) into one normal close of the program. A signal closes any open message box
 // at once; the handler then runs on the user-interface thread as soon as control is back

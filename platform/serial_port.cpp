@@ -58,7 +58,7 @@ SerialPort::~SerialPort() {
     // Destruction closes the device without raising closed(): the handlers may be gone.
     QSignalBlocker block(this);
     forgetDevice();
-    if (m_published) m_published->store(-1);
+    withdrawDescriptor();
     m_port->close();
 }
 
@@ -96,7 +96,10 @@ void SerialPort::open() {
     m_writable = new QSocketNotifier(m_port->handle(), QSocketNotifier::Write, this);
     m_writable->setEnabled(false);
     connect(m_writable, &QSocketNotifier::activated, this, &SerialPort::drainPending);
-    if (m_published) m_published->store(int(m_port->handle()));
+    if (m_published) {
+        m_published->midCommand = false;
+        m_published->fd = int(m_port->handle());
+    }
     emit opened();
 }
 
@@ -105,7 +108,7 @@ void SerialPort::close() {
     // What the line has not taken yet gets one last chance; a close does not wait for it.
     drainPending();
     forgetDevice();
-    if (m_published) m_published->store(-1);
+    withdrawDescriptor();
     m_port->close();
     m_port->clearError();
     emit closed();
@@ -129,7 +132,7 @@ void SerialPort::write(const QByteArray& bytes) {
     // The device is non-blocking: the bytes go to the driver now, on this thread, so their
     // moment on the wire is the moment of the call; only what it cannot take waits.
     int code = 0;
-    const qsizetype done = writeWhatTheLineTakes(bytes.constData(), bytes.size(), code);
+    const qsizetype done = writeOut(bytes.constData(), bytes.size(), code);
     if (code) {
         throw PortError(QStringLiteral("Write error (%1), %2")
                             .arg(code)
@@ -159,13 +162,31 @@ qsizetype SerialPort::writeWhatTheLineTakes(const char* data, qsizetype size, in
     return done;
 }
 
+qsizetype SerialPort::writeOut(const char* data, qsizetype size, int& errorCode) {
+    if (!m_published) return writeWhatTheLineTakes(data, size, errorCode);
+    const std::lock_guard<std::mutex> lock(m_published->writing);
+    const qsizetype done = writeWhatTheLineTakes(data, size, errorCode);
+    if (done > 0) {
+        m_published->midCommand = data[done - 1] != ';';
+        ++m_published->writes;
+    }
+    return done;
+}
+
+void SerialPort::withdrawDescriptor() {
+    if (!m_published) return;
+    // Once this has the lock, no other thread is writing to the descriptor, and none will.
+    const std::lock_guard<std::mutex> lock(m_published->writing);
+    m_published->fd = -1;
+}
+
 void SerialPort::drainPending() {
     if (m_pending.isEmpty() || !m_port->isOpen()) {
         if (m_writable) m_writable->setEnabled(false);
         return;
     }
     int code = 0;
-    const qsizetype done = writeWhatTheLineTakes(m_pending.constData(), m_pending.size(), code);
+    const qsizetype done = writeOut(m_pending.constData(), m_pending.size(), code);
     if (code) {
         // The device refuses what is queued: it is going away, and the read side reports the
         // loss; the queued commands are lost with it.

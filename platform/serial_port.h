@@ -6,8 +6,9 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <stdexcept>
+
+#include "platform/last_unkey.h"
 
 namespace platform {
 
@@ -41,8 +42,9 @@ public:
     // Off: the device keeps the line settings the system has for it (the GPS receiver).
     void setApplyLineSettings(bool on) { m_applyLineSettings = on; }
     // While the device is open its descriptor is kept in `slot` too, and withdrawn (-1)
-    // before the descriptor is closed: a signal handler may write to it at any moment.
-    void publishDescriptor(std::atomic<int>* slot) { m_published = slot; }
+    // before the descriptor is closed: a signal handler or another thread may write to it at
+    // any moment. The port's own writes and the withdrawal hold the slot's lock.
+    void publishDescriptor(PublishedPort* slot) { m_published = slot; }
 
     // Opens the device and raises opened() before returning. On failure throws PortError
     // with the port's name in quotes and the system's reason: "\"/dev/ttyUSB0\": Permission denied".
@@ -81,6 +83,9 @@ private:
     void drainPending();
     // Writes until the line takes no more; errorCode is set when the system refuses.
     qsizetype writeWhatTheLineTakes(const char* data, qsizetype size, int& errorCode);
+    // The same, holding the published slot's lock and telling it where the line stopped.
+    qsizetype writeOut(const char* data, qsizetype size, int& errorCode);
+    void withdrawDescriptor();
     void dropPending();
     void forgetDevice();
 
@@ -92,7 +97,7 @@ private:
     QByteArray m_pending;
     QSocketNotifier* m_writable = nullptr;
     bool m_lostReported = false;
-    std::atomic<int>* m_published = nullptr;
+    PublishedPort* m_published = nullptr;
     // Read errors since the last data: one alone can be a spurious wake-up with nothing to
     // read; a device that is gone repeats it at once.
     int m_readErrors = 0;
