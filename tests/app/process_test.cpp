@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/stat.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -598,6 +599,115 @@ TEST(Process, ACrashOrAnAbortUnkeysTheRadioAndEndsTheProgramAsBefore) {
         EXPECT_EQ(ended, reported ? SIGABRT : sig) << copy.errors().right(2000).constData();
     }
 }
+
+// How the radio came to be keyed when the signal comes.
+enum class KeyedBy { ExtClient, RadioReport };
+
+struct EndingSignalCase {
+    int sig;
+    KeyedBy keyedBy;
+};
+
+// "QUIT", "RTMIN_5": the system's short name, which the real-time signals have not.
+std::string signalName(int sig) {
+    if (sig >= SIGRTMIN && sig <= SIGRTMAX) return "RTMIN_" + std::to_string(sig - SIGRTMIN);
+    const char* name = sigabbrev_np(sig);
+    return name ? name : std::to_string(sig);
+}
+
+std::string caseName(const testing::TestParamInfo<EndingSignalCase>& info) {
+    return signalName(info.param.sig) + (info.param.keyedBy == KeyedBy::ExtClient ? "_ExtClient" : "_RadioReport");
+}
+
+void PrintTo(const EndingSignalCase& c, std::ostream* os) {
+    *os << signalName(c.sig) << (c.keyedBy == KeyedBy::ExtClient ? " keyed by the EXT client" : " keyed by the radio");
+}
+
+class SignalsUnderAKeyedRadio : public testing::TestWithParam<EndingSignalCase> {
+protected:
+    // Started as a job of a shell, so that no signal is ignored and a stop signal stops it;
+    // keyed by the EXT client, or by the radio reporting "TX1;" with no EXT port stored.
+    testing::AssertionResult startKeyed(KeyedBy keyedBy) {
+        if (keyedBy == KeyedBy::ExtClient) {
+            storeRadioAndExt(program, radio.slavePath(), ext);
+        } else {
+            program.store({{"Radio_Serial/SerCommPort", radio.slavePath()}, {"Radio_Serial/SerCommBaudrate", 10}});
+        }
+        copy.emplace(program, gate, testsupport::BeforeTheGate{.asAJob = true});
+        if (!copy->forked()) return testing::AssertionFailure() << "not forked";
+        gate.open();
+        if (keyedBy == KeyedBy::ExtClient) return keyedThroughTheRelay(copy->pid(), radio, ext, seen);
+        if (!readUntil(radio, seen, "PS1;PS1;PS1;")) return testing::AssertionFailure() << "no power-on";
+        if (!waitUntilCatching(copy->pid(), SIGTERM)) return testing::AssertionFailure() << "the window never came up";
+        const qsizetype reported = seen.size();
+        radio.write("TX1;");
+        if (!readUntil(radio, seen, "AC;", reported)) return testing::AssertionFailure() << "the TX reply was not handled";
+        return testing::AssertionSuccess();
+    }
+    // Sends `sig` and waits for the "TX0;" it must bring.
+    testing::AssertionResult unkeyedBy(int sig) {
+        const qsizetype signalled = seen.size();
+        copy->signal(sig);
+        if (!readUntil(radio, seen, "TX0;", signalled))
+            return testing::AssertionFailure() << "no TX0; after SIG" << signalName(sig) << ": "
+                                               << seen.mid(signalled).constData();
+        return testing::AssertionSuccess();
+    }
+
+    PtyPair radio, ext;
+    Program program;
+    testsupport::StartingGate gate;
+    std::optional<testsupport::GatedProgram> copy;
+    QByteArray seen;
+};
+
+// Ctrl+\, a CPU-time limit, a sandbox's refusal, a timer or a user signal nobody handles,
+// a real-time signal: each ends the program where its close cannot run. The radio is unkeyed
+// first, and the program ends by that signal as it would have (core dump included).
+using AnEndingSignal = SignalsUnderAKeyedRadio;
+
+TEST_P(AnEndingSignal, UnkeysTheRadioAndEndsTheProgramAsBefore) {
+    ASSERT_TRUE(startKeyed(GetParam().keyedBy)) << copy->errors().constData();
+    EXPECT_TRUE(unkeyedBy(GetParam().sig));
+    EXPECT_EQ(copy->endingSignal(), GetParam().sig) << copy->errors().right(2000).constData();
+}
+
+std::vector<EndingSignalCase> endingSignalCases() {
+    std::vector<EndingSignalCase> cases;
+    for (const int sig : {SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS, SIGVTALRM, SIGPROF, SIGIO,
+                          SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX})
+        cases.push_back({sig, KeyedBy::ExtClient});
+    cases.push_back({SIGQUIT, KeyedBy::RadioReport});
+    cases.push_back({SIGRTMAX, KeyedBy::RadioReport});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Process, AnEndingSignal, testing::ValuesIn(endingSignalCases()), caseName);
+
+// Ctrl+Z, or a background job that reads or writes the terminal: the program stops, as before,
+// but never with the radio keyed; continued, it runs on, and the next stop unkeys again.
+using AStopSignal = SignalsUnderAKeyedRadio;
+
+TEST_P(AStopSignal, UnkeysTheRadioAndStopsTheProgramEachTime) {
+    ASSERT_TRUE(startKeyed(GetParam().keyedBy)) << copy->errors().constData();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(unkeyedBy(GetParam().sig));
+        ASSERT_TRUE(copy->stopped()) << "the program was not stopped";
+        copy->signal(SIGCONT);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !copy->stopped(0); }, 10000)) << "not continued";
+    }
+    // It ran on as it was: a quit still closes it normally.
+    copy->signal(SIGTERM);
+    EXPECT_TRUE(copy->endedWith(0)) << copy->errors().right(2000).constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Process, AStopSignal,
+                         testing::Values(EndingSignalCase{SIGTSTP, KeyedBy::ExtClient},
+                                         EndingSignalCase{SIGTTIN, KeyedBy::ExtClient},
+                                         EndingSignalCase{SIGTTOU, KeyedBy::ExtClient},
+                                         EndingSignalCase{SIGTSTP, KeyedBy::RadioReport}),
+                         caseName);
 
 namespace {
 

@@ -170,6 +170,18 @@ namespace {
 // Async-signal-safe: for a forked child.
 bool becomeUser(int id) { return ::setgroups(0, nullptr) == 0 && ::setgid(gid_t(id)) == 0 && ::setuid(uid_t(id)) == 0; }
 
+// In a forked child: system calls only.
+void startAsAJob() {
+    ::setpgid(0, 0);
+    struct sigaction byDefault{};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 }  // namespace
 
 GatedProgram::GatedProgram(const Program& profile, const StartingGate& gate, const BeforeTheGate& setup) {
@@ -197,6 +209,7 @@ GatedProgram::GatedProgram(const Program& profile, const StartingGate& gate, con
         if (::chdir(folder.constData()) != 0) ::_exit(126);
         if (setup.fileSizeLimit >= 0) applyFileSizeLimit(setup.fileSizeLimit);
         if (setup.user >= 0 && !becomeUser(setup.user)) ::_exit(126);
+        if (setup.asAJob) startAsAJob();
         char byte;
         while (::read(gate.m_read, &byte, 1) < 0 && errno == EINTR) {}
         ::execve(argv[0], argv, envp.data());
@@ -259,6 +272,21 @@ bool GatedProgram::endedWith(int exitCode, int withinMs) {
 
 int GatedProgram::endingSignal(int withinMs) {
     return finished(withinMs) && WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
+}
+
+bool GatedProgram::stopped(int withinMs) {
+    // The process's state letter, from /proc: "T" while stopped by a signal.
+    const auto state = [pid = m_pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) return '?';
+        const QByteArray line = stat.readAll();
+        const qsizetype nameEnd = line.lastIndexOf(')');
+        return nameEnd < 0 || nameEnd + 2 >= line.size() ? '?' : line.at(nameEnd + 2);
+    };
+    QElapsedTimer t;
+    t.start();
+    while (state() != 'T' && t.elapsed() < withinMs && running()) QThread::msleep(10);
+    return state() == 'T';
 }
 
 bool canRunAsUser(int id) {

@@ -102,6 +102,10 @@ private:
 struct BeforeTheGate {
     qint64 fileSizeLimit = -1;  // its files may not grow past this, as on a full disk; -1: no limit
     int user = -1;              // runs with this user and group id; -1: as the tests do
+    // Started as a shell with job control starts a job: in a process group of its own (one a
+    // stop signal can stop), every signal at its default action and none blocked, whatever
+    // the test run inherited (a run started in the background ignores SIGINT and SIGQUIT).
+    bool asAJob = false;
 };
 
 // A copy of the program on `profile`'s profile, forked at once and held at `gate`; it runs
@@ -130,6 +134,8 @@ public:
     bool endedWith(int exitCode, int withinMs = 20000);
     // The signal that ended it, once it has ended; 0 when it ended by itself or runs on.
     int endingSignal(int withinMs = 20000);
+    // Stopped (by a stop signal) and not continued yet; waits for it up to `withinMs`.
+    bool stopped(int withinMs = 20000);
 
 private:
     int m_pid = -1;
