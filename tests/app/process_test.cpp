@@ -709,6 +709,47 @@ INSTANTIATE_TEST_SUITE_P(Process, AStopSignal,
                                          EndingSignalCase{SIGTSTP, KeyedBy::RadioReport}),
                          caseName);
 
+// On a slow disk (an SD card, a USB stick, a busy disk) the window's thread spends most of a
+// stream of contacts waiting for syncs. A quit signal (a logout, a shutdown that sends SIGKILL
+// a second later) unkeys the radio at once all the same, between two of the port's commands;
+// the close then runs as always.
+TEST(Process, AQuitUnkeysTheRadioAtOnceWhileASaveWaitsForTheDisk) {
+    constexpr int kSyncMs = 300;
+    PtyPair radio, ext;
+    Program program;
+    const quint16 port = freeUdpPort();
+    storeRadioAndExt(program, radio.slavePath(), ext, port);
+    program.setEnv("LD_PRELOAD", SLOW_SYNC_PATH);
+    program.setEnv("VEXO_BENCH_SYNC_MS", QString::number(kSyncMs));
+    // A sanitizer build wants its runtime first among the preloaded libraries.
+    program.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    ASSERT_TRUE(program.start());
+    QByteArray seen;
+    ASSERT_TRUE(keyedThroughTheRelay(program.pid(), radio, ext, seen)) << program.errors().constData();
+    ASSERT_TRUE(waitUntilListening(port));
+    ContactFlood flood(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logBookCalls(program.data("vexo.log")).size() >= 2; }, 30000))
+        << "the stream is being taken";
+
+    const qsizetype signalled = seen.size();
+    QElapsedTimer sinceTheSignal;
+    sinceTheSignal.start();
+    program.signal(SIGTERM);
+    ASSERT_TRUE(readUntil(radio, seen, "TX0;", signalled)) << seen.mid(signalled).constData();
+    // A sync takes twice as long: before, "TX0;" came only after the save in hand, and the
+    // close's own first saves.
+    EXPECT_LT(sinceTheSignal.elapsed(), kSyncMs / 2) << seen.mid(signalled).constData();
+    // Between two commands, not inside one.
+    const QByteArray before = seen.mid(signalled, seen.indexOf("TX0;", signalled) - signalled);
+    EXPECT_TRUE(before.isEmpty() || before.endsWith(';')) << before.constData();
+    EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
+    flood.stop();
+    const QList<QByteArray> inBook = logBookCalls(program.data("vexo.log"));
+    EXPECT_GE(inBook.size(), 2);
+    EXPECT_EQ(inBook, wsjtLogCalls(program.data("WSJT.log"))) << "every contact taken is in both files";
+    EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the settings were saved";
+}
+
 namespace {
 
 // An X server of its own (Xvfb), until it is killed or this goes.
