@@ -1,5 +1,6 @@
 #include "app/globals.h"
 #include "radio/radio_state.h"
+#include "platform/last_unkey.h"
 #include "support/form_fixture.h"
 #include "support/scripted_port.h"
 
@@ -36,6 +37,8 @@ TEST_F(FunctionReplies, TransmitStates) {
         EXPECT_EQ(form->TransmitOnButton->color(), c.button) << c.reply;
         EXPECT_EQ(colorOf(form->VfoA_Label), c.vfoColor) << c.reply;
         EXPECT_EQ(TransmitActive, c.transmitting) << c.reply;
+        // What a last "TX0;" goes by where the close cannot run.
+        EXPECT_EQ(platform::radioLinkState().transmitting.load(), c.transmitting) << c.reply;
         EXPECT_EQ(form->CatPollTimer->isActive(), c.transmitting) << c.reply;
         EXPECT_EQ(written(), "AC;") << c.reply;
     }

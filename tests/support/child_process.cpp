@@ -76,6 +76,7 @@ ChildEnd inChildProcess(const std::function<QStringList()>& body) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     ChildEnd end;
     if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
     if (finished && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         QStringList result;
         QDataStream in(answer);

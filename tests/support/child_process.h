@@ -20,6 +20,8 @@ struct ChildEnd {
     std::optional<QStringList> answer;
     // The signal that ended the child; 0 when none did.
     int signal = 0;
+    // The child's exit code, when it ended by itself; -1 when a signal ended it.
+    int exitCode = -1;
 };
 
 // Runs `body` in a child and waits for it, a minute at most (then it is killed).

@@ -1,0 +1,122 @@
+// The last "TX0;" where the close cannot run. Each case runs in a child process of its own: it
+// installs the program's signal handlers and ends the process.
+#include "platform/last_unkey.h"
+#include "platform/serial_port.h"
+#include "support/child_process.h"
+#include "support/pty.h"
+
+#include <gtest/gtest.h>
+#include <csignal>
+#include <cstdlib>
+
+using namespace std::chrono_literals;
+using testsupport::PtyPair;
+
+namespace {
+
+// How the child ends.
+enum class End { Signal, Exit, StackOverflow };
+
+// The state a child starts from: which ports are open, whether the radio said it transmits.
+struct Link {
+    bool radioSaidTx = false;
+    bool extOpen = false;
+    bool sdrOpen = false;
+    bool extClosedAfterOpening = false;
+};
+
+// Never reached: the compiler cannot tell that the recursion below has no end.
+volatile int g_deepest = -1;
+
+// Never inlined into a loop: each call takes a frame of its own until the stack is gone.
+[[gnu::noinline]] int recurse(int depth) {
+    volatile char frame[256];
+    frame[0] = char(depth);
+    if (depth == g_deepest) return frame[0];
+    return recurse(depth + 1) + frame[0];
+}
+
+// Opens the radio, EXT and SDR ports as `link` says, each publishing its descriptor as the
+// program's ports do, and ends the child as `end` says.
+testsupport::ChildEnd endWith(const Link& link, End end, PtyPair& radio, PtyPair& ext, PtyPair& sdr) {
+    return testsupport::inChildProcess([&] {
+        platform::RadioLinkState& state = platform::radioLinkState();
+        platform::SerialPort radioPort, extPort, sdrPort;
+        const auto open = [](platform::SerialPort& port, platform::PublishedPort& slot, const PtyPair& pty) {
+            port.setPortName(pty.slavePath());
+            port.publishDescriptor(&slot);
+            port.open();
+        };
+        open(radioPort, state.radio, radio);
+        if (link.extOpen || link.extClosedAfterOpening) open(extPort, state.ext, ext);
+        if (link.extClosedAfterOpening) extPort.close();
+        if (link.sdrOpen) open(sdrPort, state.sdr, sdr);
+        state.transmitting = link.radioSaidTx;
+        platform::unkeyOnEveryEnd();
+        switch (end) {
+        case End::Signal:
+            ::raise(SIGUSR1);
+            break;
+        case End::Exit:
+            std::exit(3);
+        case End::StackOverflow:
+            recurse(0);
+            break;
+        }
+        return QStringList{"lived on"};
+    });
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+}  // namespace
+
+// Under the close's rule: the radio port open, and the radio said it transmits or the EXT or
+// SDR port is open (a client there may have keyed it). A port that was closed counts for
+// nothing; the program then ends by the signal as it would have.
+TEST(LastUnkey, AnEndingSignalUnkeysTheRadioUnderTheClosesRule) {
+    struct Case {
+        const char* name;
+        Link link;
+        bool unkeys;
+    };
+    const Case cases[] = {
+        {"the radio said it transmits", {.radioSaidTx = true}, true},
+        {"the EXT port open only", {.extOpen = true}, true},
+        {"the SDR port open only", {.sdrOpen = true}, true},
+        {"nothing", {}, false},
+        {"the EXT port closed after opening", {.extClosedAfterOpening = true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair radio, ext, sdr;
+        const testsupport::ChildEnd end = endWith(c.link, End::Signal, radio, ext, sdr);
+        EXPECT_EQ(end.signal, SIGUSR1);
+        // The child is gone: all it wrote is waiting.
+        EXPECT_EQ(radio.readFor(50ms), c.unkeys ? "TX0;" : "");
+    }
+}
+
+// An exit() from a library that gives up keeps its code; a stack overflow has no stack left for
+// a handler, which then runs on one of its own. A sanitizer build reports the overflow first,
+// and aborts.
+TEST(LastUnkey, AnExitOrAStackOverflowUnkeysTheRadioAndEndsAsBefore) {
+    {
+        SCOPED_TRACE("exit(3)");
+        PtyPair radio, ext, sdr;
+        const testsupport::ChildEnd end = endWith({.radioSaidTx = true}, End::Exit, radio, ext, sdr);
+        EXPECT_EQ(end.exitCode, 3);
+        EXPECT_EQ(radio.readFor(50ms), "TX0;");
+    }
+    {
+        SCOPED_TRACE("a stack overflow");
+        PtyPair radio, ext, sdr;
+        const testsupport::ChildEnd end = endWith({.radioSaidTx = true}, End::StackOverflow, radio, ext, sdr);
+        EXPECT_EQ(end.signal, kSanitized ? SIGABRT : SIGSEGV);
+        EXPECT_EQ(radio.readFor(50ms), "TX0;");
+    }
+}
