@@ -8,7 +8,8 @@ and, while the stream goes on, the script measures:
 
   1. the radio commands a second the program sends (before the stream, and during it);
   2. the delay from an EXT client's "TX0;" to "TX0;" on the radio's wire (5 times);
-  3. the time from SIGTERM to the program's exit (the stream still running);
+  3. the time from SIGTERM to the program's exit (the stream still running), and to the
+     "TX0;" that the quit sends the radio (the EXT port is open, so it may be keyed);
   4. how many contacts were sent, and how many vexo.log and WSJT.log hold afterwards.
 
 Each figure with a small WSJT.log, with a WSJT.log of --big-records records (about 13 MB
@@ -173,7 +174,8 @@ def run(build, model, rate, seconds, big_records, slow_sync=None, sync_ms=0):
             if relay.seen_at is None:
                 break
             time.sleep(0.3)
-        t0 = time.monotonic()
+        relay.arm()
+        t0 = relay.armed
         p.send_signal(signal.SIGTERM)
         try:
             p.wait(GIVE_UP)
@@ -182,6 +184,7 @@ def run(build, model, rate, seconds, big_records, slow_sync=None, sync_ms=0):
             r["exit"] = None
             p.kill()
             p.wait(10)
+        r["unkey"] = None if relay.seen_at is None else relay.seen_at - t0
         stream.close()
         r["sent"] = stream.sent
         r["book"], r["wsjt"] = count_contacts(data)
@@ -206,7 +209,8 @@ def report(name, r, rate):
         ext_text = seconds_text(None)
     else:
         ext_text = "median %s, longest %s of %d" % (seconds_text(statistics.median(ext)), seconds_text(max(ext)), len(ext))
-    print("    EXT \"TX0;\" to the radio: %s; SIGTERM to exit: %s" % (ext_text, seconds_text(r["exit"])))
+    print("    EXT \"TX0;\" to the radio: %s; SIGTERM to \"TX0;\": %s, to exit: %s"
+          % (ext_text, seconds_text(r["unkey"]), seconds_text(r["exit"])))
     print("    contacts sent %d, in vexo.log %d, in WSJT.log %d" % (r["sent"], r["book"], r["wsjt"]))
 
 

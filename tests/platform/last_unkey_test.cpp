@@ -120,3 +120,38 @@ TEST(LastUnkey, AnExitOrAStackOverflowUnkeysTheRadioAndEndsAsBefore) {
         EXPECT_EQ(radio.readFor(50ms), "TX0;");
     }
 }
+
+// A quit unkeys from a thread of its own while the window's thread may be anywhere: the
+// "TX0;" goes between two of the port's commands, never inside one that the line has taken
+// only half of; and it stands for the close only while nothing has been sent since.
+TEST(LastUnkey, AQuitsUnkeyWaitsForTheCommandOnTheWireAndStandsUntilTheNextWrite) {
+    PtyPair radio, ext;
+    platform::RadioLinkState& state = platform::radioLinkState();
+    platform::SerialPort radioPort, extPort;
+    radioPort.setPortName(radio.slavePath());
+    radioPort.publishDescriptor(&state.radio);
+    radioPort.open();
+    extPort.setPortName(ext.slavePath());
+    extPort.publishDescriptor(&state.ext);
+    extPort.open();  // a client there may have keyed the radio
+
+    // More than the line takes at once: the rest of the command waits for it.
+    const QByteArray longCommand = "EX" + QByteArray(256 * 1024, '7') + ";";
+    radioPort.write(longCommand);
+    ASSERT_GT(radioPort.bytesToWrite(), 0);
+    EXPECT_FALSE(platform::unkeyBetweenCommands()) << "not inside a command";
+    EXPECT_FALSE(platform::unkeyedAndNothingSentSince());
+
+    QByteArray wire = radio.readAtLeast(int(longCommand.size()), 20000ms);
+    ASSERT_EQ(radioPort.bytesToWrite(), 0);
+    EXPECT_TRUE(platform::unkeyBetweenCommands());
+    wire += radio.readAtLeast(4);
+    EXPECT_EQ(wire, longCommand + "TX0;");
+    EXPECT_TRUE(platform::unkeyedAndNothingSentSince());
+
+    radioPort.write("FA;");
+    EXPECT_FALSE(platform::unkeyedAndNothingSentSince()) << "the close must unkey again";
+    extPort.close();
+    radioPort.close();
+    EXPECT_FALSE(platform::unkeyBetweenCommands()) << "no port to write to";
+}
