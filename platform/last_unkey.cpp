@@ -95,7 +95,9 @@ void onStopSignal(int sig, siginfo_t* info, void* context) {
         before.sa_handler(sig);
     } else {
         // The default action, here: the program stops inside raise() and carries on from there
-        // when it is continued, with this handler put back for the next stop.
+        // when it is continued, with this handler put back for the next stop. A stop that
+        // comes before it is back takes the default action alone; the program has sent the
+        // radio nothing since its "TX0;" by then.
         ::sigaction(sig, &before, nullptr);
         sigset_t only;
         sigemptyset(&only);

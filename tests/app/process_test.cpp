@@ -628,6 +628,7 @@ protected:
     // Started as a job of a shell, so that no signal is ignored and a stop signal stops it;
     // keyed by the EXT client, or by the radio reporting "TX1;" with no EXT port stored.
     testing::AssertionResult startKeyed(KeyedBy keyedBy) {
+        m_keyedBy = keyedBy;
         if (keyedBy == KeyedBy::ExtClient) {
             storeRadioAndExt(program, radio.slavePath(), ext);
         } else {
@@ -639,9 +640,18 @@ protected:
         if (keyedBy == KeyedBy::ExtClient) return keyedThroughTheRelay(copy->pid(), radio, ext, seen);
         if (!readUntil(radio, seen, "PS1;PS1;PS1;")) return testing::AssertionFailure() << "no power-on";
         if (!waitUntilCatching(copy->pid(), SIGTERM)) return testing::AssertionFailure() << "the window never came up";
-        const qsizetype reported = seen.size();
-        radio.write("TX1;");
-        if (!readUntil(radio, seen, "AC;", reported)) return testing::AssertionFailure() << "the TX reply was not handled";
+        return keyedAgain();
+    }
+    // Keyed once more, the way it was keyed first; the program has handled it.
+    testing::AssertionResult keyedAgain() {
+        const qsizetype keyed = seen.size();
+        if (m_keyedBy == KeyedBy::ExtClient) {
+            ext.write("TX1;");
+            if (!readUntil(radio, seen, "TX1;", keyed)) return testing::AssertionFailure() << "the relay never keyed the radio";
+        } else {
+            radio.write("TX1;");
+            if (!readUntil(radio, seen, "AC;", keyed)) return testing::AssertionFailure() << "the TX reply was not handled";
+        }
         return testing::AssertionSuccess();
     }
     // Sends `sig` and waits for the "TX0;" it must bring.
@@ -659,6 +669,9 @@ protected:
     testsupport::StartingGate gate;
     std::optional<testsupport::GatedProgram> copy;
     QByteArray seen;
+
+private:
+    KeyedBy m_keyedBy = KeyedBy::ExtClient;
 };
 
 // Ctrl+\, a CPU-time limit, a sandbox's refusal, a timer or a user signal nobody handles,
@@ -695,7 +708,7 @@ TEST_P(AStopSignal, UnkeysTheRadioAndStopsTheProgramEachTime) {
         ASSERT_TRUE(unkeyedBy(GetParam().sig));
         ASSERT_TRUE(copy->stopped()) << "the program was not stopped";
         copy->signal(SIGCONT);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !copy->stopped(0); }, 10000)) << "not continued";
+        ASSERT_TRUE(keyedAgain()) << "it runs on where it stopped";
     }
     // It ran on as it was: a quit still closes it normally.
     copy->signal(SIGTERM);
@@ -853,6 +866,15 @@ public:
             if (line.startsWith("vexo-simradio: << ")) bytes += line.mid(18);
         return bytes;
     }
+    // What it has said so far, as a place to look from.
+    qsizetype said() { return (m_log += m_sim.readAllStandardError()).size(); }
+    // Waits until it has said `event` ("port closed by client") after `from`.
+    bool waitUntilSaid(const QByteArray& event, qsizetype from) {
+        QElapsedTimer t;
+        t.start();
+        while (said() >= 0 && m_log.indexOf(event, from) < 0 && t.elapsed() < 15000) m_sim.waitForReadyRead(20);
+        return m_log.indexOf(event, from) >= 0;
+    }
     bool waitUntilReceived(const QByteArray& wanted, qsizetype from = 0) {
         QElapsedTimer t;
         t.start();
@@ -877,7 +899,7 @@ qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
 TEST(Process, AQuitUnderAStreamOfContactsAndRadioRepliesIsTheLastThingTheProgramDoes) {
     SimulatedRadioProcess radio(670);
     ASSERT_FALSE(radio.path().isEmpty());
-    PtyPair ext;  // an EXT client: the close's "TX0;" then marks its start on the radio's wire
+    PtyPair ext;  // an EXT client: the radio may be keyed, and the quit unkeys it
     Program program;
     const quint16 port = freeUdpPort();
     storeRadioAndExt(program, radio.path(), ext, port);
@@ -892,11 +914,13 @@ TEST(Process, AQuitUnderAStreamOfContactsAndRadioRepliesIsTheLastThingTheProgram
     const qsizetype polled = radio.received().size();
     ASSERT_TRUE(radio.waitUntilReceived(";", polled)) << "the poll goes on under the stream";
     const qsizetype signalled = radio.received().size();
+    const qsizetype saidBefore = radio.said();
     QElapsedTimer sinceTheSignal;
     sinceTheSignal.start();
     program.signal(SIGTERM);
-    ASSERT_TRUE(radio.waitUntilReceived("TX0;", signalled))
-        << "the close never began: " << radio.received().right(300).constData();
+    ASSERT_TRUE(radio.waitUntilReceived("TX0;", signalled)) << "never unkeyed: " << radio.received().right(300).constData();
+    // The close closes the radio's port before it saves anything.
+    ASSERT_TRUE(radio.waitUntilSaid("port closed by client", saidBefore)) << "the close never began";
     const qint64 book = fileSize(program.dataPath("vexo.log"));
     const qint64 wsjtLog = fileSize(program.dataPath("WSJT.log"));
     EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
