@@ -492,13 +492,14 @@ QByteArray readWholeFile(const QString& path) {
     return bytes;
 }
 
-void replaceFile(const QString& path, const QByteArray& bytes) {
-    requireWritten(path, platform::replaceFileDurably(path, bytes));
+platform::FileStamp replaceFile(const QString& path, const QByteArray& bytes) {
+    return requireWritten(path, platform::replaceFileDurably(path, bytes));
 }
 
-void requireWritten(const QString& path, const platform::DiskWrite& written) {
+platform::FileStamp requireWritten(const QString& path, const platform::DiskWrite& written) {
     if (!written.ok())
         throw LogFileError(QStringLiteral("Cannot write %1: %2").arg(path, written.error).toLocal8Bit().toStdString());
+    return written.stamp;
 }
 
 }  // namespace logbook

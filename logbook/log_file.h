@@ -157,9 +157,10 @@ quint64 extendDigest(QByteArrayView bytes, quint64 digest);
 QByteArray readWholeFile(const QString& path);
 // Replaces a file as one step (platform::replaceFileDurably): a crash or a full disk
 // half-way leaves the old file whole instead of a cut-off one. LogFileError with the
-// system's reason when it cannot be written.
-void replaceFile(const QString& path, const QByteArray& bytes);
-// LogFileError "Cannot write <path>: <reason>" when the write failed.
-void requireWritten(const QString& path, const platform::DiskWrite& written);
+// system's reason when it cannot be written. The stamp of the file written.
+platform::FileStamp replaceFile(const QString& path, const QByteArray& bytes);
+// LogFileError "Cannot write <path>: <reason>" when the write failed; else the stamp of the
+// file written.
+platform::FileStamp requireWritten(const QString& path, const platform::DiskWrite& written);
 
 }  // namespace logbook

@@ -256,7 +256,7 @@ TEST(DurableFile, AnAppendThatFailsPutsTheFileBackAsItWas) {
          0},
     };
     expectEveryCase(cases, oldBytes, "17,4\r\nrow one\r\nrow two\r\n", [&](const QString& path, const FileSystemCalls& calls) {
-        return platform::appendInPlace(path, oldBytes.size(), tail, head, calls);
+        return platform::appendInPlace(path, platform::stampFile(path), tail, head, calls);
     });
 }
 
@@ -267,7 +267,7 @@ TEST(DurableFile, AnAppendSyncsOnlyWhatItWrote) {
         SCOPED_TRACE(head.isEmpty() ? "nothing over the head" : "a new head");
         LoneFile file("17,3\r\nrow one\r\n");
         Faults counted;
-        ASSERT_TRUE(platform::appendInPlace(file.path, 15, "row two\r\n", head, counted.calls).ok());
+        ASSERT_TRUE(platform::appendInPlace(file.path, platform::stampFile(file.path), "row two\r\n", head, counted.calls).ok());
         EXPECT_EQ(*counted.syncs, head.isEmpty() ? 1 : 2);
         EXPECT_EQ(readFile(file.path), (head.isEmpty() ? "17,3" : "17,4") + QByteArray("\r\nrow one\r\nrow two\r\n"));
     }
@@ -290,7 +290,7 @@ TEST(DurableFile, AFileSizeLimitLeavesEveryOldFileWhole) {
         const std::optional<QStringList> errors = testsupport::underFileSizeLimit(limit, [&] {
             const qsizetype descriptorsBefore = openDescriptors();
             return QStringList{platform::replaceFileDurably(replaced, newBytes).error,
-                               platform::appendInPlace(appended, oldBytes.size(), newBytes, "OO").error,
+                               platform::appendInPlace(appended, platform::stampFile(appended), newBytes, "OO").error,
                                QString::number(openDescriptors() - descriptorsBefore)};
         });
         ASSERT_TRUE(errors.has_value());
