@@ -91,11 +91,12 @@ protected:
     }
     std::shared_ptr<SavedBeforeTheBox> box = std::make_shared<SavedBeforeTheBox>();
 
-    // A new window on an empty data folder.
-    void restart() {
+    // A new window on an empty data folder, or one with only WSJT.log holding `wsjtLog`.
+    void restart(const QByteArray& wsjtLog = {}) {
         Form1 = nullptr;
         form.reset();
         ASSERT_TRUE(QDir(dataDir()).removeRecursively());
+        if (!wsjtLog.isEmpty()) writeFile(dataDir() + "/WSJT.log", wsjtLog);
         dialogs->messages.clear();
         box->saved.clear();
         createForm();
@@ -178,25 +179,30 @@ TEST_F(LogFileChange, AFileChangedUnderTheProgramIsKeptBesideItAndSaid) {
     }
 }
 
-// Another program writes the file while the program's own save of it is under way, after the
-// contact's bytes went in and before they are synced: the save takes the stamp of what it
-// wrote itself, never of what the name holds afterwards, so the next contact sees the change,
-// keeps it beside the file and says so.
+// Another program writes the file while the program's own save of it is under way: after the
+// contact's bytes went in and before they are synced, or right after a whole rewrite took the
+// file's place. The save takes the stamp of what it wrote itself, never of what the name holds
+// afterwards, so the next contact sees the change, keeps it beside the file and says so.
 TEST_F(LogFileChange, AChangeMadeWhileTheProgramSavesIsKeptBesideItAndSaid) {
+    // Without a line end at its end, WSJT.log is written whole at the next contact.
+    const QByteArray cutShort = "<call:4>G4XX <eor>";
     const struct {
         const char* name;
         const char* file;
         QByteArray line;
         Change change;
+        QByteArray wsjtLogAtStart;
     } cases[] = {
-        {"a line added to vexo.log", "vexo.log", "2,1,W9OTHER\r\n", appendLine},
-        {"a line added to WSJT.log", "WSJT.log", "<call:6>W9OTHR <eor>\r\n", appendLine},
-        {"vexo.log saved by an editor's rename", "vexo.log", "DL1EDIT", saveByRename},
-        {"WSJT.log saved by an editor's rename", "WSJT.log", "DL1EDIT", saveByRename},
+        {"a line added to vexo.log", "vexo.log", "2,1,W9OTHER\r\n", appendLine, {}},
+        {"a line added to WSJT.log", "WSJT.log", "<call:6>W9OTHR <eor>\r\n", appendLine, {}},
+        {"vexo.log saved by an editor's rename", "vexo.log", "DL1EDIT", saveByRename, {}},
+        {"WSJT.log saved by an editor's rename", "WSJT.log", "DL1EDIT", saveByRename, {}},
+        {"a line added to WSJT.log written whole", "WSJT.log", "<call:6>W9OTHR <eor>\r\n", appendLine, cutShort},
+        {"WSJT.log written whole, then saved by an editor's rename", "WSJT.log", "DL1EDIT", saveByRename, cutShort},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        restart();
+        restart(c.wsjtLogAtStart);
         const QString path = dataDir() + '/' + c.file;
         QByteArray changed;
         // The first sync that finds the contact in the file: the save is under way.
