@@ -1079,10 +1079,9 @@ private:
     bool m_powerReported = false;  // a PC reply has set RF_PwrLabel
 
     // vexo.log as the last load or save left it, so that the next contact can be appended.
+    // Its size and time are those of m_logBookStamp.
     struct LogFileState {
         bool valid = false;  // the file is exactly what a save of the grid wrote
-        qint64 size = 0;
-        QDateTime modified;
         int rowCount = 0;
         int columnCount = 0;
         int headerSize = 0;  // bytes of the byte-order mark, count and width lines
@@ -1091,8 +1090,6 @@ private:
     // WSJT.log likewise, so that the lines of new contacts can be appended to it.
     struct WsjtLogFileState {
         bool valid = false;  // as the last load or save left it, ending in a line break
-        qint64 size = 0;
-        QDateTime modified;
         qsizetype lines = 0;  // of WsjtLogLines, the first this many are in it
         logbook::TextFileEncoding encoding{};
     };

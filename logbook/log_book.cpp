@@ -28,8 +28,6 @@ void prepareDataFolder() {
 
 std::string messageText(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
-QDateTime modifiedTime(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
-
 }  // namespace
 
 void TForm1::InitLogGrid() {
@@ -102,7 +100,7 @@ void TForm1::LoadLogBookFile() {
     LogGrid->logModel()->markSaved();
     m_logFileState = {};
     if (canonical && LogGrid->rowCount() == fileRows)
-        m_logFileState = {true, bytes.size(), modifiedTime(path), fileRows, LogGrid->columnCount(),
+        m_logFileState = {true, fileRows, LogGrid->columnCount(),
                           int(logbook::serializeLogHeader(LogGrid->table()).size())};
 
     NextLogRow = LogGrid->rowCount() - 1;
@@ -135,12 +133,14 @@ void TForm1::saveLogBook() {
     LogGrid->storeColumnWidths();
     if (!appendLastContact(path)) {
         const QByteArray bytes = logbook::serializeLogFile(LogGrid->table());
+        // Until it is written whole, the file is not the grid's: after a failed rewrite the
+        // next contact is not appended to what another program left in it.
+        m_logFileState = {};
         keepChangedLogFile(path, m_logBookStamp, bytes, true);
-        logbook::replaceFile(path, bytes);
-        m_logBookStamp = platform::stampFile(path);
+        m_logBookStamp = logbook::replaceFile(path, bytes);
         m_logBookRowsDigest = logbook::logBookRowsDigest(bytes);
-        m_logFileState = {true, QFileInfo(path).size(), modifiedTime(path), LogGrid->rowCount(),
-                          LogGrid->columnCount(), int(logbook::serializeLogHeader(LogGrid->table()).size())};
+        m_logFileState = {true, LogGrid->rowCount(), LogGrid->columnCount(),
+                          int(logbook::serializeLogHeader(LogGrid->table()).size())};
     }
     LogGrid->logModel()->markSaved();
 }
@@ -163,21 +163,20 @@ bool TForm1::appendLastContact(const QString& path) {
         return false;
     // The count only grows: when its last header is as long as the file's, every one between is.
     const QByteArray header = logbook::serializeLogHeader(table);
-    const QFileInfo info(path);
-    if (header.size() != was.headerSize || info.size() != was.size || modifiedTime(path) != was.modified ||
-        info.isSymLink() || platform::stampFile(path) != m_logBookStamp)
-        return false;
-    qint64 size = was.size;
+    // The file's size, time and last bytes are compared with the last save's stamp by the
+    // append itself, on the file it writes to.
+    if (header.size() != was.headerSize || QFileInfo(path).isSymLink()) return false;
     for (int row = was.rowCount - 1; row <= table.rowCount() - 2; ++row) {
         const QByteArray rowBytes = logbook::serializeLogRow(table, row);
         // A failed append leaves the file as the last one left it: a partial row at its end
         // would make it unreadable at the next start.
-        logbook::requireWritten(
-            path, platform::appendInPlace(path, size, rowBytes, logbook::serializeLogHeader(table, row + 2)));
-        size += rowBytes.size();
-        m_logBookStamp = platform::stampFile(path);
+        const platform::DiskWrite written =
+            platform::appendInPlace(path, m_logBookStamp, rowBytes, logbook::serializeLogHeader(table, row + 2));
+        // Changed by another program: written whole, with what it holds kept first.
+        if (written.changed) return false;
+        m_logBookStamp = logbook::requireWritten(path, written);
         m_logBookRowsDigest = logbook::extendDigest(rowBytes, m_logBookRowsDigest);
-        m_logFileState = {true, size, modifiedTime(path), row + 2, table.columnCount(), int(header.size())};
+        m_logFileState = {true, row + 2, table.columnCount(), int(header.size())};
     }
     return true;
 }

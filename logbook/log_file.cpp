@@ -296,9 +296,9 @@ bool isUtf16(TextFileEncoding encoding) {
     return encoding == TextFileEncoding::Utf16LeBom || encoding == TextFileEncoding::Utf16BeBom;
 }
 
-// Calls f with each line of the text, split at CR LF, a lone CR and a lone LF; a last line
-// without a line break still counts. For 8-bit text (UTF-8 holds no CR or LF byte inside a
-// character) and for UTF-16 text alike.
+// Calls f with each line of the text and its line end as FileLines keeps it, split at CR LF,
+// a lone CR and a lone LF; a last line without a line break still counts. For 8-bit text
+// (UTF-8 holds no CR or LF byte inside a character) and for UTF-16 text alike.
 template <typename View, typename F>
 void forEachTextLine(View text, F&& f) {
     qsizetype start = 0;
@@ -306,11 +306,20 @@ void forEachTextLine(View text, F&& f) {
     for (qsizetype i = 0; i < size; ++i) {
         const auto c = text[i];
         if (c != u'\r' && c != u'\n') continue;
-        f(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') ++i;
+        const View line = text.sliced(start, i - start);
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') {
+            f(line, char(0));
+            ++i;
+        } else {
+            f(line, c == u'\r' ? '\r' : '\n');
+        }
         start = i + 1;
     }
-    if (start < size) f(text.sliced(start));
+    if (start < size) f(text.sliced(start), char(0));
+}
+
+QLatin1StringView lineEndText(char lineEnd) {
+    return lineEnd == '\n' ? QLatin1StringView("\n") : lineEnd == '\r' ? QLatin1StringView("\r") : QLatin1StringView("\r\n");
 }
 
 template <typename View>
@@ -337,12 +346,17 @@ void FileLines::append(const QString& text) {
         // Latin-1 holds the line when its bytes read back as the same text.
         QByteArray bytes = text.toLatin1();
         if (platform::utf8OrLatin1(bytes) == text) {
-            m_lines << std::move(bytes);
+            add(std::move(bytes), 0);
             return;
         }
         convertToUtf8();
     }
-    m_lines << text.toUtf8();
+    add(text.toUtf8(), 0);
+}
+
+void FileLines::add(QByteArray line, char lineEnd) {
+    m_lines << std::move(line);
+    m_lineEnds += lineEnd;
 }
 
 void FileLines::append(const FileLines& other) {
@@ -362,7 +376,7 @@ QByteArray FileLines::encoded(qsizetype from, bool withMark) const {
         if (withMark) out = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
         QStringEncoder encoder(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
         for (qsizetype i = from; i < m_lines.size(); ++i)
-            out += encoder(QString::fromUtf8(m_lines[i]) + QStringLiteral("\r\n"));
+            out += encoder(QString::fromUtf8(m_lines[i]) + lineEndText(m_lineEnds[i]));
         return out;
     }
     qsizetype size = 3;
@@ -371,7 +385,7 @@ QByteArray FileLines::encoded(qsizetype from, bool withMark) const {
     if (withMark && m_encoding == TextFileEncoding::Utf8Bom) out += kUtf8Bom;
     for (qsizetype i = from; i < m_lines.size(); ++i) {
         out += m_lines[i];
-        out += "\r\n";
+        out += lineEndText(m_lineEnds[i]);
     }
     return out;
 }
@@ -396,7 +410,7 @@ TextLines decodeTextLines(const QByteArray& bytes) {
             result.error = QStringLiteral("the text is not valid UTF-16");
             return result;
         }
-        forEachTextLine(QStringView(text), [&](QStringView line) { held.m_lines << line.toUtf8(); });
+        forEachTextLine(QStringView(text), [&](QStringView line, char lineEnd) { held.add(line.toUtf8(), lineEnd); });
         result.endsWithLineBreak = endsInLineBreak(QStringView(text));
         return result;
     }
@@ -409,9 +423,10 @@ TextLines decodeTextLines(const QByteArray& bytes) {
     }
     bool utf8 = true;
     held.m_lines.reserve(body.count('\n') + 1);
-    forEachTextLine(body, [&](QByteArrayView line) {
+    held.m_lineEnds.reserve(body.count('\n') + 1);
+    forEachTextLine(body, [&](QByteArrayView line, char lineEnd) {
         utf8 = utf8 && line.isValidUtf8();
-        held.m_lines << line.toByteArray();
+        held.add(line.toByteArray(), lineEnd);
     });
     if (marked && !utf8) {
         result.lines = FileLines();
@@ -492,13 +507,14 @@ QByteArray readWholeFile(const QString& path) {
     return bytes;
 }
 
-void replaceFile(const QString& path, const QByteArray& bytes) {
-    requireWritten(path, platform::replaceFileDurably(path, bytes));
+platform::FileStamp replaceFile(const QString& path, const QByteArray& bytes) {
+    return requireWritten(path, platform::replaceFileDurably(path, bytes));
 }
 
-void requireWritten(const QString& path, const platform::DiskWrite& written) {
+platform::FileStamp requireWritten(const QString& path, const platform::DiskWrite& written) {
     if (!written.ok())
         throw LogFileError(QStringLiteral("Cannot write %1: %2").arg(path, written.error).toLocal8Bit().toStdString());
+    return written.stamp;
 }
 
 }  // namespace logbook

@@ -83,7 +83,9 @@ TextLines decodeTextLines(const QByteArray& bytes);
 
 // The lines of a line file such as "WSJT.log", held once and as bytes: text strings of a big
 // file take three times its size. A file in 8-bit text keeps each line's own bytes, so a line
-// goes back into the file as it came; a UTF-16 file's lines are held in UTF-8.
+// goes back into the file as it came; a UTF-16 file's lines are held in UTF-8. Each line read
+// from a file keeps its own line end (CR LF, LF or CR); a line added ends in CR LF, as does a
+// last line that had none, since a line now follows it.
 class FileLines {
 public:
     explicit FileLines(TextFileEncoding encoding = TextFileEncoding::Utf8) : m_encoding(encoding) {}
@@ -108,16 +110,21 @@ public:
     // Every line of `other` added at the end, by its text, as append adds one.
     void append(const FileLines& other);
 
-    // The lines from `from` on, each followed by CR LF, in the encoding; with the encoding's
-    // byte-order mark first unless `withMark` is false (lines to go at the end of a file).
+    // The lines from `from` on, each followed by its line end, in the encoding; with the
+    // encoding's byte-order mark first unless `withMark` is false (lines to go at the end of a
+    // file).
     QByteArray encoded(qsizetype from = 0, bool withMark = true) const;
 
 private:
     friend TextLines decodeTextLines(const QByteArray& bytes);
     void convertToUtf8();
 
+    void add(QByteArray line, char lineEnd);
+
     TextFileEncoding m_encoding;
     QByteArrayList m_lines;
+    // Per line, its line end: '\n' (LF), '\r' (CR) or 0 (CR LF).
+    QByteArray m_lineEnds;
 };
 
 struct TextLines {
@@ -157,9 +164,10 @@ quint64 extendDigest(QByteArrayView bytes, quint64 digest);
 QByteArray readWholeFile(const QString& path);
 // Replaces a file as one step (platform::replaceFileDurably): a crash or a full disk
 // half-way leaves the old file whole instead of a cut-off one. LogFileError with the
-// system's reason when it cannot be written.
-void replaceFile(const QString& path, const QByteArray& bytes);
-// LogFileError "Cannot write <path>: <reason>" when the write failed.
-void requireWritten(const QString& path, const platform::DiskWrite& written);
+// system's reason when it cannot be written. The stamp of the file written.
+platform::FileStamp replaceFile(const QString& path, const QByteArray& bytes);
+// LogFileError "Cannot write <path>: <reason>" when the write failed; else the stamp of the
+// file written.
+platform::FileStamp requireWritten(const QString& path, const platform::DiskWrite& written);
 
 }  // namespace logbook

@@ -27,8 +27,6 @@ public:
 
 QString wsjtLogPath() { return platform::dataFolderPath() + QStringLiteral("/WSJT.log"); }
 
-QDateTime modifiedTime(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
-
 struct ReadWsjtLog {
     logbook::TextLines text;
     qint64 size = 0;
@@ -154,10 +152,9 @@ void TForm1::LoadWsjtLogFile() {
         lines.append(WsjtLogLines);
         WsjtLogLines = std::move(lines);
         const QByteArray bytes = WsjtLogLines.encoded();
-        logbook::replaceFile(path, bytes);
-        m_wsjtLogStamp = platform::stampFile(path);
+        m_wsjtLogStamp = logbook::replaceFile(path, bytes);
         m_wsjtLogLoaded = true;
-        m_wsjtLogFileState = {true, bytes.size(), modifiedTime(path), WsjtLogLines.size(), WsjtLogLines.encoding()};
+        m_wsjtLogFileState = {true, WsjtLogLines.size(), WsjtLogLines.encoding()};
         return;
     }
 
@@ -183,8 +180,7 @@ void TForm1::LoadWsjtLogFile() {
     m_wsjtLogLoadFailure.clear();
     m_wsjtLogLoaded = true;
     WsjtLogLines = std::move(text.lines);
-    m_wsjtLogFileState = {text.endsWithLineBreak && !info.isSymLink(), read.size, modifiedTime(path),
-                          WsjtLogLines.size(), WsjtLogLines.encoding()};
+    m_wsjtLogFileState = {text.endsWithLineBreak && !info.isSymLink(), WsjtLogLines.size(), WsjtLogLines.encoding()};
 }
 
 void TForm1::retryUnreadableWsjtLog() {
@@ -227,20 +223,22 @@ void TForm1::saveWsjtLog() {
     const WsjtLogFileState& was = m_wsjtLogFileState;
     const QFileInfo info(path);
     if (was.valid && was.encoding == WsjtLogLines.encoding() && was.lines <= WsjtLogLines.size() &&
-        info.size() == was.size && modifiedTime(path) == was.modified && !info.isSymLink() &&
-        platform::stampFile(path) == m_wsjtLogStamp) {
+        !info.isSymLink()) {
         const QByteArray tail = WsjtLogLines.encoded(was.lines, false);
-        if (!tail.isEmpty()) logbook::requireWritten(path, platform::appendInPlace(path, was.size, tail, QByteArray()));
-        m_wsjtLogStamp = platform::stampFile(path);
-        m_wsjtLogFileState = {true, was.size + tail.size(), modifiedTime(path), WsjtLogLines.size(),
-                              WsjtLogLines.encoding()};
-        return;
+        if (tail.isEmpty()) return;
+        // The file's size, time and last bytes are compared with the last save's stamp by the
+        // append itself; changed by another program, it is written whole, with what it holds
+        // kept first.
+        const platform::DiskWrite written = platform::appendInPlace(path, m_wsjtLogStamp, tail, QByteArray());
+        if (!written.changed) {
+            m_wsjtLogStamp = logbook::requireWritten(path, written);
+            m_wsjtLogFileState = {true, WsjtLogLines.size(), WsjtLogLines.encoding()};
+            return;
+        }
     }
     m_wsjtLogFileState = {};
     const QByteArray bytes = WsjtLogLines.encoded();
     keepChangedLogFile(path, m_wsjtLogStamp, bytes, false);
-    logbook::replaceFile(path, bytes);
-    m_wsjtLogStamp = platform::stampFile(path);
-    m_wsjtLogFileState = {!info.isSymLink(), bytes.size(), modifiedTime(path), WsjtLogLines.size(),
-                          WsjtLogLines.encoding()};
+    m_wsjtLogStamp = logbook::replaceFile(path, bytes);
+    m_wsjtLogFileState = {!info.isSymLink(), WsjtLogLines.size(), WsjtLogLines.encoding()};
 }

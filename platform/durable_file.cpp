@@ -64,11 +64,48 @@ bool isTemporaryName(const QString& name) {
                        [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
+// Enough to hold the last line another program adds, or a part of it.
+constexpr qint64 kStampTail = 64;
+
+// The last bytes of the file that `was` stamps once `tail` is added at its end and `head`
+// written over its first bytes: the program's own, known without reading them back.
+QByteArray lastBytesAfterAppend(const FileStamp& was, const QByteArray& tail, const QByteArray& head) {
+    const qint64 newSize = was.size + tail.size();
+    QByteArray last = (was.tail + tail).right(std::min(kStampTail, newSize));
+    const qint64 start = newSize - last.size();
+    for (qint64 i = start; i < std::min<qint64>(head.size(), newSize); ++i) last[i - start] = head[i];
+    return last;
+}
+
+DiskWrite changedSince() {
+    DiskWrite refused{QStringLiteral("it was changed by another program")};
+    refused.changed = true;
+    return refused;
+}
+
 }  // namespace
 
 #ifdef Q_OS_UNIX
 
 namespace {
+
+// The stamp of a file of `size` bytes ending in `tail`, from what the system says of it.
+FileStamp stampOf(const struct stat& st, qint64 size, const QByteArray& tail) {
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.regular = S_ISREG(st.st_mode);
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = size;
+#ifdef Q_OS_DARWIN
+    const struct timespec& modified = st.st_mtimespec;
+#else
+    const struct timespec& modified = st.st_mtim;
+#endif
+    stamp.modifiedNs = qint64(modified.tv_sec) * 1'000'000'000 + qint64(modified.tv_nsec);
+    stamp.tail = tail;
+    return stamp;
+}
 
 // The reason for errno as the system words it.
 DiskWrite failed(int error) { return {qt_error_string(error)}; }
@@ -108,6 +145,20 @@ int readAll(const FileSystemCalls& calls, int fd, QByteArray& bytes, off_t offse
 int syncFile(const FileSystemCalls& calls, int fd) {
     while (calls.fsync(fd) != 0)
         if (errno != EINTR) return errno;
+    return 0;
+}
+
+// The stamp of the file open on `fd`: what stampFile() gives for its name while the name is
+// this file. The error, or 0.
+int stampOpenFile(const FileSystemCalls& calls, int fd, FileStamp& stamp) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return errno;
+    QByteArray tail;
+    if (S_ISREG(st.st_mode)) {
+        tail.resize(std::min(kStampTail, qint64(st.st_size)));
+        if (const int error = readAll(calls, fd, tail, off_t(st.st_size - tail.size()))) return error;
+    }
+    stamp = stampOf(st, qint64(st.st_size), tail);
     return 0;
 }
 
@@ -163,7 +214,12 @@ int fillNewFile(const FileSystemCalls& calls, int fd, const QByteArray& bytes, c
 mode_t createMode(const NewFileRules& rules) { return rules.access == FileAccess::OwnerOnly ? 0600 : 0666; }
 
 // The new file, closed and named, takes the target's place.
-DiskWrite putInPlace(const FileSystemCalls& calls, NewFile& file, const QString& target) {
+DiskWrite putInPlace(const FileSystemCalls& calls, NewFile& file, const QString& target, const QByteArray& bytes) {
+    // Stamped through its own descriptor: once renamed, the name may be another file already.
+    struct stat made{};
+    if (::fstat(file.fd, &made) != 0) return abandon(calls, file, errno);
+    DiskWrite written;
+    written.stamp = stampOf(made, bytes.size(), bytes.right(kStampTail));
     const int closed = calls.close(file.fd);
     file.fd = -1;
     // A network file system may report a failed write only when the file is closed.
@@ -171,7 +227,7 @@ DiskWrite putInPlace(const FileSystemCalls& calls, NewFile& file, const QString&
     if (calls.rename(file.name.constData(), QFile::encodeName(target).constData()) != 0)
         return abandon(calls, file, errno);
     syncFolder(calls, QFileInfo(target).absolutePath());
-    return {};
+    return written;
 }
 
 // The bytes go to a file without a name (O_TMPFILE), which is named only once it is whole
@@ -207,7 +263,7 @@ std::optional<DiskWrite> replaceThroughUnnamedFile(const FileSystemCalls& calls,
         }
     }
     if (file.name.isEmpty()) return abandon(calls, file, EEXIST);
-    return putInPlace(calls, file, target);
+    return putInPlace(calls, file, target, bytes);
 #else
     Q_UNUSED(calls);
     Q_UNUSED(target);
@@ -232,7 +288,7 @@ DiskWrite replaceThroughNamedFile(const FileSystemCalls& calls, const QString& t
     }
     if (file.fd < 0) return failed(EEXIST);
     if (const int error = fillNewFile(calls, file.fd, bytes, rules)) return abandon(calls, file, error);
-    return putInPlace(calls, file, target);
+    return putInPlace(calls, file, target, bytes);
 }
 
 }  // namespace
@@ -305,15 +361,29 @@ DiskWrite createFileDurably(const QString& path, const QByteArray& bytes, FileAc
     return {};
 }
 
-DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head) {
-    return appendInPlace(path, size, tail, head, systemFileCalls());
+DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteArray& tail, const QByteArray& head) {
+    return appendInPlace(path, was, tail, head, systemFileCalls());
 }
 
-DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head,
+DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteArray& tail, const QByteArray& head,
                         const FileSystemCalls& calls) {
     const QByteArray name = QFile::encodeName(path);
     int fd = calls.open(name.constData(), O_RDWR | O_CLOEXEC, 0);
-    if (fd < 0) return failed(errno);
+    // Gone since: not the file the caller left either.
+    if (fd < 0) return errno == ENOENT ? changedSince() : failed(errno);
+    // Looked at through the descriptor the bytes go through: the name may have been given to
+    // another file since the caller looked, and a file grown since holds another program's
+    // line where the new bytes would go.
+    FileStamp found;
+    if (const int error = stampOpenFile(calls, fd, found)) {
+        calls.close(fd);
+        return failed(error);
+    }
+    if (found != was) {
+        calls.close(fd);
+        return changedSince();
+    }
+    const qint64 size = was.size;
     // The first bytes as they are, to be put back if the new ones do not reach the disk.
     QByteArray oldHead(head.size(), '\0');
     if (const int error = readAll(calls, fd, oldHead, 0)) {
@@ -341,6 +411,12 @@ DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail
         if (const int error = writeAll(calls, fd, head, 0)) return fail(error);
         if (const int error = syncFile(calls, fd)) return fail(error);
     }
+    // The time this write gave the file is known only from its own descriptor; its size and
+    // last bytes are the ones written, whatever another program added after them meanwhile.
+    struct stat written{};
+    if (::fstat(fd, &written) != 0) return fail(errno);
+    DiskWrite done;
+    done.stamp = stampOf(written, size + tail.size(), lastBytesAfterAppend(was, tail, head));
     if (calls.close(fd) != 0) {
         const int error = errno;
         fd = calls.open(name.constData(), O_RDWR | O_CLOEXEC, 0);
@@ -350,7 +426,7 @@ DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail
         }
         return failed(error);
     }
-    return {};
+    return done;
 }
 
 #elif defined(Q_OS_WIN)
@@ -381,6 +457,25 @@ DWORD writeAll(HANDLE file, const QByteArray& bytes, qint64 offset) {
     return ERROR_SUCCESS;
 }
 
+// The stamp stampFile() gives the file written through `file`, which holds `size` bytes ending
+// in `tail`: its time is known only from its own handle, as the name may be another file's.
+FileStamp stampWritten(HANDLE file, qint64 size, const QByteArray& tail) {
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.regular = true;
+    stamp.size = size;
+    stamp.tail = tail;
+    FILETIME written{};
+    if (GetFileTime(file, nullptr, nullptr, &written)) {
+        ULARGE_INTEGER ticks;
+        ticks.LowPart = written.dwLowDateTime;
+        ticks.HighPart = written.dwHighDateTime;
+        // Ticks of 100 ns since 1601; stampFile() has whole milliseconds since 1970.
+        stamp.modifiedNs = (qint64(ticks.QuadPart / 10000) - 11644473600000LL) * 1'000'000;
+    }
+    return stamp;
+}
+
 }  // namespace
 
 DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileAccess) {
@@ -407,19 +502,31 @@ DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileA
     };
     if (const DWORD error = writeAll(file, bytes, 0)) return abandon(error);
     if (!syncToDisk(file)) return abandon(GetLastError());
+    DiskWrite done;
+    done.stamp = stampWritten(file, bytes.size(), bytes.right(kStampTail));
     const BOOL closed = CloseHandle(file);
     file = INVALID_HANDLE_VALUE;
     if (!closed) return abandon(GetLastError());
     if (!MoveFileExW(nativeName(tempName).c_str(), nativeName(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return abandon(GetLastError());
-    return {};
+    return done;
 }
 
-DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head) {
+DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteArray& tail, const QByteArray& head) {
+    const qint64 size = was.size;
     HANDLE file = CreateFileW(nativeName(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return failed(GetLastError());
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? changedSince() : failed(error);
+    }
+    // The open shares no writing: once the length checks out, nobody adds to it meanwhile.
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(file, &length) || length.QuadPart != size || stampFile(path) != was) {
+        CloseHandle(file);
+        return changedSince();
+    }
     QByteArray oldHead(head.size(), '\0');
     DWORD got = 0;
     if (!ReadFile(file, oldHead.data(), DWORD(oldHead.size()), &got, nullptr) || got != DWORD(oldHead.size())) {
@@ -442,16 +549,15 @@ DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail
         if (const DWORD error = writeAll(file, head, 0)) return fail(error);
         if (!syncToDisk(file)) return fail(GetLastError());
     }
+    DiskWrite done;
+    done.stamp = stampWritten(file, size + tail.size(), lastBytesAfterAppend(was, tail, head));
     CloseHandle(file);
-    return {};
+    return done;
 }
 
 #endif
 
 namespace {
-
-// Enough to hold the last line another program adds, or a part of it.
-constexpr qint64 kStampTail = 64;
 
 // A new file under `path`, or nameTaken when that name is taken.
 DiskWrite createCopy(const QString& path, const QByteArray& bytes, FileAccess access) {
@@ -484,27 +590,15 @@ FileStamp stampFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st{};
     if (::stat(name.constData(), &st) != 0) return stamp;
-    stamp.exists = true;
-    stamp.regular = S_ISREG(st.st_mode);
-    stamp.device = quint64(st.st_dev);
-    stamp.inode = quint64(st.st_ino);
-    stamp.size = qint64(st.st_size);
-#ifdef Q_OS_DARWIN
-    const struct timespec& modified = st.st_mtimespec;
-#else
-    const struct timespec& modified = st.st_mtim;
-#endif
-    stamp.modifiedNs = qint64(modified.tv_sec) * 1'000'000'000 + qint64(modified.tv_nsec);
+    stamp = stampOf(st, qint64(st.st_size), {});
     if (!stamp.regular || stamp.size == 0) return stamp;
     // Without waiting: a pipe put in the file's place since would hold the open up.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return stamp;
-    struct stat opened{};
-    if (::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino) {
-        QByteArray tail(std::min(kStampTail, stamp.size), '\0');
-        const ssize_t n = ::pread(fd, tail.data(), size_t(tail.size()), off_t(stamp.size - tail.size()));
-        if (n >= 0) stamp.tail = tail.left(n);
-    }
+    FileStamp opened;
+    if (stampOpenFile(systemFileCalls(), fd, opened) == 0 && opened.device == stamp.device &&
+        opened.inode == stamp.inode && opened.size == stamp.size)
+        stamp.tail = opened.tail;
     ::close(fd);
 #else
     const QFileInfo info(path);

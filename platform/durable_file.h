@@ -17,12 +17,35 @@
 
 namespace platform {
 
+// What a file is at one moment, cheap enough to take at every save: told apart from a later
+// one, it shows that another program wrote the file or put another file in its place. A link
+// is followed. Taken where the file system keeps its time in ticks of a few milliseconds, two
+// writes of the same size within one tick differ only in their bytes: the last ones are part
+// of it, so a change near the end, where other programs add their lines, is seen all the same.
+struct FileStamp {
+    bool exists = false;
+    bool regular = false;  // a plain file, not a folder, a device or a pipe
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;  // since the epoch
+    QByteArray tail;        // the last bytes of a plain file
+    bool operator==(const FileStamp&) const = default;
+};
+
 struct DiskWrite {
     // The system's reason ("No space left on device"); empty when the bytes are on the disk.
     QString error;
     bool ok() const { return error.isEmpty(); }
     // createFileDurably(): the name was taken already, so nothing was written.
     bool nameTaken = false;
+    // appendInPlace(): the file is not the one the caller last left (another program wrote
+    // it or put another file in its place), so nothing was written.
+    bool changed = false;
+    // replaceFileDurably() and appendInPlace(), once the bytes are on the disk: the stamp of
+    // the file this write made, from its own descriptor and its own bytes. What the name
+    // holds a moment later may be another program's already, so it is never stamped instead.
+    FileStamp stamp{};
 };
 
 enum class FileAccess : quint8 {
@@ -60,11 +83,14 @@ const FileSystemCalls& systemFileCalls();
 [[nodiscard]] DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes,
                                            FileAccess access = FileAccess::AsBefore);
 
-// Adds `tail` at the end of the file, which holds `size` bytes, and then writes `head` over
-// its first bytes (the same number of bytes as they replace; none: the file is synced once),
-// each synced before the next step. On any failure the file is put back as it was: cut back
-// to `size` bytes, with its first bytes as they were.
-[[nodiscard]] DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head);
+// Adds `tail` at the end of the file, which is as `was` stamped it (the last write's stamp),
+// and then writes `head` over its first bytes (the same number of bytes as they replace;
+// none: the file is synced once), each synced before the next step. A file that is not as
+// `was` says, looked at through the descriptor the bytes would go through, is not written
+// (`changed`): a line another program added since would be written over. On any failure the
+// file is put back as it was: cut back to its old size, with its first bytes as they were.
+[[nodiscard]] DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteArray& tail,
+                                      const QByteArray& head);
 
 // Removes the new files of writes that a crash or a power loss cut short: the regular files
 // in `folder` itself named "<file name>.vexo-tmp-XXXXXX". Nothing else is touched, a link
@@ -72,21 +98,7 @@ const FileSystemCalls& systemFileCalls();
 // The names removed.
 QStringList removeLeftOverTemporaryFiles(const QString& folder);
 
-// What a file is at one moment, cheap enough to take at every save: told apart from a later
-// one, it shows that another program wrote the file or put another file in its place. A link
-// is followed. Taken where the file system keeps its time in ticks of a few milliseconds, two
-// writes of the same size within one tick differ only in their bytes: the last ones are part
-// of it, so a change near the end, where other programs add their lines, is seen all the same.
-struct FileStamp {
-    bool exists = false;
-    bool regular = false;  // a plain file, not a folder, a device or a pipe
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;  // since the epoch
-    QByteArray tail;        // the last bytes of a plain file
-    bool operator==(const FileStamp&) const = default;
-};
+// The stamp of what the name holds now.
 FileStamp stampFile(const QString& path);
 
 struct KeptCopy {
@@ -112,8 +124,8 @@ struct KeptCopy {
 
 [[nodiscard]] DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileAccess access,
                                            const FileSystemCalls& calls);
-[[nodiscard]] DiskWrite appendInPlace(const QString& path, qint64 size, const QByteArray& tail, const QByteArray& head,
-                                      const FileSystemCalls& calls);
+[[nodiscard]] DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteArray& tail,
+                                      const QByteArray& head, const FileSystemCalls& calls);
 #endif
 
 }  // namespace platform

@@ -39,7 +39,8 @@ FileOpening openRegularFile(QFile& file, const QString& path) {
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
         const int error = errno;
-        return {qt_error_string(error), error == ENOENT || error == ENOTDIR};
+        // ENOTDIR: a file where a folder should be, which a write would fail on too.
+        return {qt_error_string(error), error == ENOENT};
     }
     if (!S_ISREG(st.st_mode)) return {notRegular(path, st.st_mode)};
     int fd;

@@ -209,6 +209,32 @@ TEST(LogFile, LineFilesAreWrittenBackInTheEncodingTheyWereReadIn) {
     EXPECT_EQ(decodeTextLines("").lines.texts(), QStringList());
 }
 
+// A CR LF pair is one line end, a lone CR or LF one each; written back, each line keeps the
+// end it had, and a line added, or a last one that had none, ends in CR LF.
+TEST(LogFile, LineFilesSplitAtEachLineEndAndKeepIt) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+        QByteArray written;  // with a line "new" added
+    } cases[] = {
+        {"CR LF", "a\r\nb", {"a", "b"}, "a\r\nb\r\nnew\r\n"},
+        {"LF", "a\nb\n", {"a", "b"}, "a\nb\nnew\r\n"},
+        {"CR", "a\rb\r", {"a", "b"}, "a\rb\rnew\r\n"},
+        {"LF CR: two line ends", "a\n\rb", {"a", "", "b"}, "a\n\rb\r\nnew\r\n"},
+        {"a blank line between", "a\r\n\r\nb\n", {"a", "", "b"}, "a\r\n\r\nb\nnew\r\n"},
+        {"UTF-16", utf16("a\nb\r\n", true), {"a", "b"}, utf16("a\nb\r\nnew\r\n", true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLines read = decodeTextLines(c.bytes);
+        ASSERT_TRUE(read.error.isEmpty()) << read.error;
+        EXPECT_EQ(read.lines.texts(), c.lines);
+        read.lines << QStringLiteral("new");
+        EXPECT_EQ(read.lines.encoded(), c.written);
+    }
+}
+
 TEST(LogFile, TellsWhetherTheFileIsExactlyWhatTheWriterMakesOfIt) {
     LogTable t;
     t.setColumnCount(3);
@@ -256,6 +282,8 @@ TEST(LogFile, TellsWhetherARewriteLosesALineOfAChangedFile) {
         bool logBook;
         bool keeps;
     } cases[] = {
+        {"a log book written again as it is", book, book, true, true},
+        {"WSJT.log written again as it is", lines, lines, false, true},
         {"a log book as it was, its counts and widths aside", book, next, true, true},
         {"a log book cut inside a row", book.chopped(4), next, true, true},
         {"a log book cut inside its width lines", book.left(22), next, true, true},

@@ -224,6 +224,7 @@ TEST_F(WsjtLog, MixedEncodingsKeepTheirBytesAndAnEncodingThatCannotBeToldIsLeftA
     // Records as WSJT-X sends them, in UTF-8.
     const QByteArray cyrillic = "<call:5>DL1AA <name:7>\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9 <eor>";
     const QByteArray accented = "<call:5>DL2BB <name:6>J\xC3\xBCrgen <eor>";
+    const QByteArray tokyo = "<call:5>JA1AA <name:2>\xE6\x9D\xB1\xE4\xBA\xAC <eor>";
     const QString text = QStringLiteral("<call:4>F5ZZ <eor>\r\n<call:4>G4XX <eor>\r\n");
     auto encoded = [&](QStringEncoder::Encoding encoding) { return QByteArray(QStringEncoder(encoding)(text)); };
     const QString noMark = QStringLiteral("it holds NUL bytes, as UTF-16 or UTF-32 text without a byte-order mark "
@@ -240,6 +241,10 @@ TEST_F(WsjtLog, MixedEncodingsKeepTheirBytesAndAnEncodingThatCannotBeToldIsLeftA
         {"UTF-8 and Latin-1 lines, a record Latin-1 cannot hold", mixed, cyrillic,
          "<call:4>F5ZZ <name:4>Jos\xC3\xA9 <eor>\r\n<call:4>F6YY <name:4>Ren\xC3\xA9 <eor>\r\n" + cyrillic + "\r\n",
          {}},
+        // Converted or kept, each line keeps its own line end; the record's line ends in CR LF.
+        {"UTF-8 and Latin-1 lines ending in LF, a record Latin-1 cannot hold",
+         "<call:4>F6YY <name:4>Ren\xE9 <eor>\n<call:4>F5ZZ <name:4>Jos\xC3\xA9 <eor>\n", tokyo,
+         "<call:4>F6YY <name:4>Ren\xC3\xA9 <eor>\n<call:4>F5ZZ <name:4>Jos\xC3\xA9 <eor>\n" + tokyo + "\r\n", {}},
         {"UTF-8 and Latin-1 lines, a record Latin-1 holds", mixed, accented,
          mixed + "<call:5>DL2BB <name:6>J\xFCrgen <eor>\r\n", {}},
         // Written in Latin-1, the record's bytes would read back as UTF-8: "é", not "Ã©".

@@ -256,7 +256,7 @@ TEST(DurableFile, AnAppendThatFailsPutsTheFileBackAsItWas) {
          0},
     };
     expectEveryCase(cases, oldBytes, "17,4\r\nrow one\r\nrow two\r\n", [&](const QString& path, const FileSystemCalls& calls) {
-        return platform::appendInPlace(path, oldBytes.size(), tail, head, calls);
+        return platform::appendInPlace(path, platform::stampFile(path), tail, head, calls);
     });
 }
 
@@ -267,7 +267,7 @@ TEST(DurableFile, AnAppendSyncsOnlyWhatItWrote) {
         SCOPED_TRACE(head.isEmpty() ? "nothing over the head" : "a new head");
         LoneFile file("17,3\r\nrow one\r\n");
         Faults counted;
-        ASSERT_TRUE(platform::appendInPlace(file.path, 15, "row two\r\n", head, counted.calls).ok());
+        ASSERT_TRUE(platform::appendInPlace(file.path, platform::stampFile(file.path), "row two\r\n", head, counted.calls).ok());
         EXPECT_EQ(*counted.syncs, head.isEmpty() ? 1 : 2);
         EXPECT_EQ(readFile(file.path), (head.isEmpty() ? "17,3" : "17,4") + QByteArray("\r\nrow one\r\nrow two\r\n"));
     }
@@ -290,7 +290,7 @@ TEST(DurableFile, AFileSizeLimitLeavesEveryOldFileWhole) {
         const std::optional<QStringList> errors = testsupport::underFileSizeLimit(limit, [&] {
             const qsizetype descriptorsBefore = openDescriptors();
             return QStringList{platform::replaceFileDurably(replaced, newBytes).error,
-                               platform::appendInPlace(appended, oldBytes.size(), newBytes, "OO").error,
+                               platform::appendInPlace(appended, platform::stampFile(appended), newBytes, "OO").error,
                                QString::number(openDescriptors() - descriptorsBefore)};
         });
         ASSERT_TRUE(errors.has_value());
@@ -381,7 +381,8 @@ TEST(DurableFile, AStampTellsAnotherFileOrOtherBytesAtTheName) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("WSJT.log");
     const QByteArray name = QFile::encodeName(path);
-    const QByteArray bytes = "<call:5>K1ABC <eor>\r\n<call:4>F5ZZ <eor>\r\n";
+    // Longer than the bytes a stamp keeps: a change in the last letter is seen only there.
+    const QByteArray bytes = "<call:5>K1ABC <eor>\r\n<call:5>W1ABC <eor>\r\n<call:5>G4ABC <eor>\r\n<call:4>F5ZZ <eor>\r\n";
     // Writes `after` as another program would, then gives the file the time it had.
     auto sameTime = [&](const std::function<void()>& write) {
         struct stat before {};
@@ -420,6 +421,57 @@ TEST(DurableFile, AStampTellsAnotherFileOrOtherBytesAtTheName) {
     const platform::FileStamp pipe = platform::stampFile(path);
     EXPECT_TRUE(pipe.exists);
     EXPECT_FALSE(pipe.regular);
+}
+
+// A write's stamp is the one its own file has; an append to a file that is not as that stamp
+// says writes nothing, and one whose file another program adds to while it syncs leaves a
+// stamp that the file no longer has.
+TEST(DurableFile, AWritesStampIsOfItsOwnBytesAndAnAppendToAChangedFileWritesNothing) {
+    const QByteArray bytes = "17,3\r\n" + QByteArray(70, 'r') + "\r\n";
+    const QByteArray row = "row two\r\n";
+    const QByteArray other = "another program's line\r\n";
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> change;  // before the append
+    } changes[] = {
+        {"a line added", [&](const QString& path) { writeFile(path, readFile(path) + other); }},
+        {"another file renamed over it",
+         [&](const QString& path) {
+             writeFile(path + ".new", readFile(path));
+             ASSERT_EQ(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()), 0);
+         }},
+        {"deleted", [](const QString& path) { QFile::remove(path); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        const LoneFile file("");
+        const DiskWrite replaced = platform::replaceFileDurably(file.path, bytes);
+        ASSERT_TRUE(replaced.ok());
+        EXPECT_EQ(replaced.stamp, platform::stampFile(file.path));
+        const DiskWrite appended = platform::appendInPlace(file.path, replaced.stamp, row, "17,4\r\n");
+        ASSERT_TRUE(appended.ok());
+        EXPECT_EQ(appended.stamp, platform::stampFile(file.path));
+        c.change(file.path);
+        const QByteArray left = QFileInfo::exists(file.path) ? readFile(file.path) : QByteArray();
+        const DiskWrite refused = platform::appendInPlace(file.path, appended.stamp, row, "17,5\r\n");
+        EXPECT_TRUE(refused.changed);
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(QFileInfo::exists(file.path) ? readFile(file.path) : QByteArray(), left) << "nothing written";
+    }
+    // Another program adds a line while the append syncs, or renames its own file over it.
+    const std::function<void(const QString&)> during[] = {changes[0].change, changes[1].change};
+    for (const auto& change : during) {
+        const LoneFile file(bytes);
+        Faults faults;
+        faults.calls.fsync = [&, real = faults.calls.fsync, first = true](int fd) mutable {
+            if (std::exchange(first, false)) change(file.path);
+            return real(fd);
+        };
+        const DiskWrite appended =
+            platform::appendInPlace(file.path, platform::stampFile(file.path), row, QByteArray(), faults.calls);
+        ASSERT_TRUE(appended.ok());
+        EXPECT_NE(appended.stamp, platform::stampFile(file.path));
+    }
 }
 
 TEST(DurableFile, PermissionsOwnerOnlyFromTheFirstByteOrAsTheUserSetThem) {

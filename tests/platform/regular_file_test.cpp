@@ -47,6 +47,8 @@ TEST(RegularFile, OnlyARegularFileIsOpenedAndAnythingElseIsRefusedAtOnce) {
         {"a link to a regular file", file, {}, {"", "", "bytes"}},
         {"nothing", {}, dir.filePath("none"), {qt_error_string(ENOENT), "missing", ""}},
         {"a link to nothing", dir.filePath("none"), {}, {qt_error_string(ENOENT), "missing", ""}},
+        // A file where a folder should be is a fault to say, not a file that is not there yet.
+        {"a name under a regular file", {}, file + "/vexo.log", {qt_error_string(ENOTDIR), "", ""}},
         {"a folder", {}, dir.filePath("folder"), {qt_error_string(EISDIR), "", ""}},
         {"a FIFO", {}, fifo, {"Not a regular file (a FIFO)", "", ""}},
         {"a link to a FIFO", fifo, {}, {"Not a regular file (a FIFO, " + QFileInfo(fifo).canonicalFilePath() + ")", "", ""}},
