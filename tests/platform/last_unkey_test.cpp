@@ -121,6 +121,44 @@ TEST(LastUnkey, AnExitOrAStackOverflowUnkeysTheRadioAndEndsAsBefore) {
     }
 }
 
+namespace {
+
+// A profiler's or a library's own handler, there before the program's: it ends the process in
+// its own way, so that the test sees it ran.
+void theirHandler(int) { ::_exit(7); }
+
+}  // namespace
+
+// A signal somebody set to be ignored ends nothing and unkeys nothing; one that had a handler
+// before still reaches it, after the "TX0;".
+TEST(LastUnkey, AnIgnoredSignalEndsNothingAndAHandlerThatWasThereStillGetsItsSignal) {
+    struct Case {
+        const char* name;
+        void (*before)(int);
+        int exitCode;  // 0: it lived on
+        QByteArray wire;
+    };
+    const Case cases[] = {{"ignored", SIG_IGN, 0, ""}, {"a handler there before", theirHandler, 7, "TX0;"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair radio;
+        const testsupport::ChildEnd end = testsupport::inChildProcess([&] {
+            ::signal(SIGUSR2, c.before);
+            platform::RadioLinkState& state = platform::radioLinkState();
+            platform::SerialPort radioPort;
+            radioPort.setPortName(radio.slavePath());
+            radioPort.publishDescriptor(&state.radio);
+            radioPort.open();
+            state.transmitting = true;
+            platform::unkeyOnEveryEnd();
+            ::raise(SIGUSR2);
+            return QStringList{"lived on"};
+        });
+        EXPECT_EQ(end.exitCode, c.exitCode);
+        EXPECT_EQ(radio.readFor(50ms), c.wire);
+    }
+}
+
 // A quit unkeys from a thread of its own while the window's thread may be anywhere: the
 // "TX0;" goes between two of the port's commands, never inside one that the line has taken
 // only half of; and it stands for the close only while nothing has been sent since.
