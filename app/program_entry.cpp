@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -76,9 +77,20 @@ void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
     if (saysTheDisplayIsGone(type, text)) closeWithoutDisplay();
 }
 
+// A closed error output (`vexo 2>&1 | less` after the pager was quit, `| head`, an ended
+// `tee`) and a file-size limit (`ulimit -f`) each raise a signal whose default ends the
+// process, at any ordinary line for the error output or the contact that crosses the limit:
+// keyed, and with nothing saved. Ignored, the write fails instead (EPIPE; EFBIG, which a save
+// says and counts as it does a full disk's) and the program runs on.
+void ignoreWriteSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+    ignoreWriteSignals();
     // Built before the first window, as the main window's constructor reads it.
     serviceApiKeys();
     VexoApplication app(argc, argv);
