@@ -65,13 +65,6 @@ void closeWithoutDisplay() {
     platform::guarded([] { Form1->FormClose(); });
 }
 
-// The toolkit's display plugins say the display is gone in these words, just before they end
-// the process.
-bool saysTheDisplayIsGone(QtMsgType type, const QString& text) {
-    return type == QtWarningMsg && (text.startsWith(QLatin1String("The X11 connection broke")) ||
-                                    text.startsWith(QLatin1String("The Wayland connection broke")));
-}
-
 void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (g_toolkitMessages) g_toolkitMessages(type, context, text);
     if (saysTheDisplayIsGone(type, text)) closeWithoutDisplay();
@@ -88,6 +81,13 @@ void ignoreWriteSignals() {
 }
 
 }  // namespace
+
+// The toolkit's display plugins say the display is gone in these words, just before they end
+// the process.
+bool saysTheDisplayIsGone(QtMsgType type, const QString& text) {
+    return type == QtWarningMsg && (text.startsWith(QLatin1String("The X11 connection broke")) ||
+                                    text.startsWith(QLatin1String("The Wayland connection broke")));
+}
 
 int runProgram(int argc, char** argv) {
     ignoreWriteSignals();
