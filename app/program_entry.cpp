@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -64,6 +65,23 @@ void closeWithoutDisplay() {
     platform::guarded([] { Form1->FormClose(); });
 }
 
+void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (g_toolkitMessages) g_toolkitMessages(type, context, text);
+    if (saysTheDisplayIsGone(type, text)) closeWithoutDisplay();
+}
+
+// A closed error output (`vexo 2>&1 | less` after the pager was quit, `| head`, an ended
+// `tee`) and a file-size limit (`ulimit -f`) each raise a signal whose default ends the
+// process, at any ordinary line for the error output or the contact that crosses the limit:
+// keyed, and with nothing saved. Ignored, the write fails instead (EPIPE; EFBIG, which a save
+// says and counts as it does a full disk's) and the program runs on.
+void ignoreWriteSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace
+
 // The toolkit's display plugins say the display is gone in these words, just before they end
 // the process.
 bool saysTheDisplayIsGone(QtMsgType type, const QString& text) {
@@ -71,14 +89,8 @@ bool saysTheDisplayIsGone(QtMsgType type, const QString& text) {
                                     text.startsWith(QLatin1String("The Wayland connection broke")));
 }
 
-void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (g_toolkitMessages) g_toolkitMessages(type, context, text);
-    if (saysTheDisplayIsGone(type, text)) closeWithoutDisplay();
-}
-
-}  // namespace
-
 int runProgram(int argc, char** argv) {
+    ignoreWriteSignals();
     // Before the toolkit starts any thread of its own: each inherits the blocked quit signals.
     platform::takeQuitSignalsOnAThreadOfTheirOwn();
     // Built before the first window, as the main window's constructor reads it.

@@ -194,9 +194,11 @@ const QList<QByteArray> kLogTitles = {"Date",   "Time",     "DX Call", "DX Grid"
                                       "TX Pwr", "Comments", "DX Park", "Date end", "Time end"};
 
 // Started with its files limited to `limitBytes` (a full disk), listening for WSJT-X on `port`.
-testing::AssertionResult startListeningOnAFullDisk(Program& program, quint16 port, qint64 limitBytes) {
+testing::AssertionResult startListeningOnAFullDisk(
+    Program& program, quint16 port, qint64 limitBytes,
+    testsupport::PastTheLimit past = testsupport::PastTheLimit::WriteFails) {
     program.store({{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
-    program.limitFileSize(limitBytes);
+    program.limitFileSize(limitBytes, past);
     if (!program.start()) return testing::AssertionFailure() << "not started";
     if (!waitUntilCatching(program.pid(), SIGTERM)) return testing::AssertionFailure() << "the window never came up";
     if (!waitUntilListening(port)) return testing::AssertionFailure() << "the WSJT-X listener never came up";
@@ -244,6 +246,33 @@ TEST(Process, ContactsOnAFullDiskAreEachSaidAndBothLogsKeepEveryEarlierContact) 
         }
     EXPECT_EQ(program.data("vexo.log"), logBook);
     EXPECT_EQ(program.data("WSJT.log"), wsjtLog);
+}
+
+// Under a shell's file-size limit (`ulimit -f`) a write past it raises SIGXFSZ, which ends a
+// process by default: the contact that would take vexo.log past the limit is refused as on a
+// full disk instead, said and counted, the file left as it was, and the program runs on.
+TEST(Process, AContactPastAShellsFileSizeLimitIsSaidAsOnAFullDiskAndTheProgramRunsOn) {
+    Program program;
+    const quint16 port = freeUdpPort();
+    // Larger than any other file the program writes, so that only vexo.log meets the limit.
+    const QByteArray logBook = testsupport::logFileText("17,202", 200, 17, kLogTitles);
+    program.writeData("vexo.log", logBook);
+    program.writeData("WSJT.log", "");
+    // Room for a few bytes more, not for a contact.
+    ASSERT_TRUE(startListeningOnAFullDisk(program, port, logBook.size() + 16,
+                                          testsupport::PastTheLimit::SignalAsUnderAShell));
+    const QByteArray said = "could not be saved";
+    for (int i = 1; i <= 2; ++i)
+        ASSERT_TRUE(sendUntilSaid(program, port, "<call:5>W" + QByteArray::number(i) + "NEW <mode:3>FT8 <eor>", said, i))
+            << "ended by " << strsignal(program.endingSignal());
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
+    const QByteArray errors = program.errors();
+    EXPECT_TRUE(errors.contains("vexo.log: 2 contacts only on screen. Cannot write " +
+                                QFile::encodeName(program.dataPath("vexo.log")) + ": File too large"))
+        << errors.right(2000).constData();
+    EXPECT_EQ(program.data("vexo.log"), logBook);
+    EXPECT_EQ(wsjtLogCalls(program.data("WSJT.log")), QList<QByteArray>({"W1NEW", "W2NEW"})) << "WSJT.log had room";
 }
 
 namespace {
@@ -559,6 +588,53 @@ TEST(Process, UnderAStreamOfContactsThePollTheRelayAndAQuitGoOn) {
     // Taken in the order sent, none twice; those not taken were never read from the socket.
     EXPECT_EQ(inBook, flood.calls().mid(0, inBook.size()));
     EXPECT_FALSE(program.errors().contains("only on screen")) << program.errors().right(2000).constData();
+}
+
+// Started with its error output piped into a pager (`vexo 2>&1 | less`) that was quit: the
+// lines it writes there later have no reader. Each is lost, and the program runs on: a log
+// file changed by another program is kept and written anew, the poll goes on, and the EXT
+// client's going unkeys the radio.
+TEST(Process, AnErrorOutputWithoutAReaderEndsNothing) {
+    PtyPair radio, ext;  // the radio is off: its poll asks whether it is on, once a second
+    Program program;
+    const quint16 port = freeUdpPort();
+    storeRadioAndExt(program, radio.slavePath(), ext, port);
+    program.writeData("WSJT.log", "<call:5>DL1AA <mode:3>FT8 <eor>\r\n");
+    program.pipeErrorOutput();
+    ASSERT_TRUE(program.start());
+    QByteArray seen;
+    ASSERT_TRUE(readUntil(radio, seen, "PS1;PS1;PS1;"));
+    ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
+    ASSERT_TRUE(waitUntilListening(port));
+    program.endErrorOutputReader();
+
+    // Another program adds a contact to WSJT.log: the next contact from WSJT-X finds it
+    // changed, keeps that version beside it and says so.
+    {
+        QFile wsjtLog(program.dataPath("WSJT.log"));
+        ASSERT_TRUE(wsjtLog.open(QIODevice::Append));
+        ASSERT_GT(wsjtLog.write("<call:6>W9OTHR <mode:3>FT8 <eor>\r\n"), 0);
+    }
+    QUdpSocket wsjtx;
+    const QByteArray datagram = loggedAdifDatagram("<call:4>F5ZZ <mode:3>FT8 <eor>");
+    ASSERT_EQ(wsjtx.writeDatagram(datagram, QHostAddress::LocalHost, port), datagram.size());
+    // Written anew once the change has been said.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wsjtLogCalls(program.data("WSJT.log")).contains("F5ZZ"); }, 15000))
+        << "the contact after the change was saved";
+    ASSERT_EQ(program.endingSignal(), 0) << strsignal(program.endingSignal());
+    EXPECT_EQ(QDir(program.dataPath()).entryList({"WSJT.log.changed-*"}).size(), 1);
+    const qsizetype changed = seen.size();
+    ASSERT_TRUE(readUntil(radio, seen, "PS;", changed)) << "the poll goes on";
+
+    // The EXT client goes (its program ends): the port is lost, which is said, and the radio
+    // it may have keyed is unkeyed.
+    const qsizetype lost = seen.size();
+    ext.closeMaster();
+    EXPECT_TRUE(readUntil(radio, seen, "TX0;", lost)) << "the EXT port's loss unkeyed the radio";
+    ASSERT_EQ(program.endingSignal(), 0) << strsignal(program.endingSignal());
+    ASSERT_TRUE(readUntil(radio, seen, "PS;", seen.indexOf("TX0;", lost) + 4)) << "the poll goes on";
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endedNormally());
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "app/globals.h"
 #include "cat/reply_routes.h"
+#include "radio/radio_state.h"
 #include "support/form_fixture.h"
 #include "support/pty.h"
 #include "support/scripted_port.h"
@@ -238,6 +239,26 @@ TEST_F(ReceivePath, RandomStreamNeverCrashesHangsOrGrows) {
         port->feed(bytes);
         ASSERT_LE(form->RadioRxBuffer.size(), 4096);
     }
+}
+
+// The receive loop runs the message loop between replies, so the window's close can run in
+// the middle of a burst: the replies still buffered then go with the port, none reaches its
+// handler behind the close's "TX0;".
+TEST_F(ReceivePath, ACloseThatRunsInsideABurstEndsTheDispatchAtItsUnkey) {
+    TransmitActive = true;  // the close then sends "TX0;" before the port goes
+    QStringList afterTheClose;
+    form->ReplyHandlerProbe = [&](ReplyHandler h, const QString& data) {
+        calls << label(h) + ":" + data;
+        if (port->written.contains("TX0;")) afterTheClose << label(h) + ":" + data;
+    };
+    QByteArray burst;
+    for (int i = 0; i < 50; ++i) burst += "FA" + QByteArray::number(14074000 + i).rightJustified(9, '0') + ";";
+    // Posted as a close box's click is: it runs at the first turn of the message loop.
+    QTimer::singleShot(0, form.get(), [this] { form->FormClose(); });
+    port->feed(burst);
+    EXPECT_EQ(port->written, "TX0;") << "the close ran once, and nothing was sent behind it";
+    EXPECT_TRUE(afterTheClose.isEmpty()) << afterTheClose.join(' ').toStdString();
+    EXPECT_LT(calls.size(), 50) << "the close came inside the burst";
 }
 
 class ReplyFieldsWindow : public FormTest {};

@@ -1,6 +1,7 @@
 // WSJT-X contacts on a slow disk (an SD card, a USB stick, a busy disk): each contact's saves
 // wait for the disk's syncs, and the intake's turns count that time in, so the radio's poll,
 // the EXT relay and a quit request go on while a stream of contacts comes.
+#include "platform/durable_file.h"
 #include "platform/serial_port.h"
 #include "platform/services.h"
 #include "support/contact_flood.h"
@@ -8,14 +9,19 @@
 #include "support/pty.h"
 #include "support/simulator_fixture.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSocketNotifier>
+#include <QTest>
 #include <QUdpSocket>
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #ifdef SIMRADIO_PATH
@@ -57,6 +63,62 @@ public:
 
 qint64 milliseconds(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
 
+// What the radio's poll gets while the window's thread does a turn's disk work in `folder` (a
+// contact's two syncs, then WSJT.log's one) at every run of the message loop, as an intake
+// that keeps to its turns does under a stream that never lets up: as this run's disk and this
+// machine's load allow.
+struct BetweenTurns {
+    double commandsPerSecond = 0;
+    Clock::duration longestTurn{};
+};
+BetweenTurns pollBetweenTurnsOfDiskWork(const TappedPort& radio, const QString& folder, std::chrono::seconds span) {
+    const QString book = folder + "/turns.log";
+    const QString lines = folder + "/turns.lines";
+    testsupport::writeFile(book, "0");
+    testsupport::writeFile(lines, "");
+    qint64 bookSize = 1, linesSize = 0;
+    // A socket that stays readable, as the WSJT-X port under the stream does.
+    int readable[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, readable) != 0 || ::write(readable[1], "x", 1) != 1)
+        return {};
+    BetweenTurns measured;
+    QSocketNotifier notifier(readable[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        const Clock::time_point turn = Clock::now();
+        const QByteArray row(60, 'r'), line(40, 'l');
+        if (platform::appendInPlace(book, bookSize, row, "1").ok()) bookSize += row.size();
+        if (platform::appendInPlace(lines, linesSize, line, {}).ok()) linesSize += line.size();
+        measured.longestTurn = std::max(measured.longestTurn, Clock::now() - turn);
+    });
+    const Clock::time_point from = Clock::now();
+    while (Clock::now() - from < span) QTest::qWait(10);
+    const Clock::time_point to = Clock::now();
+    notifier.setEnabled(false);
+    ::close(readable[0]);
+    ::close(readable[1]);
+    measured.commandsPerSecond = radio.commandsPerSecond(from, to);
+    return measured;
+}
+
+// WSJT.log's saves, told from the syncs: at the sync that ends a save the file has grown
+// since the sync before.
+class WsjtLogSaves {
+public:
+    explicit WsjtLogSaves(QString path) : m_path(std::move(path)) {}
+    // From the window's thread, before each sync.
+    void atSync() {
+        const qint64 size = QFileInfo(m_path).size();
+        if (size > m_size) ++m_count;
+        m_size = size;
+    }
+    qsizetype count() const { return m_count; }
+
+private:
+    QString m_path;
+    qint64 m_size = 0;
+    qsizetype m_count = 0;
+};
+
 }  // namespace
 
 class WsjtxOnASlowDisk : public testsupport::SimulatedRadio {
@@ -74,7 +136,11 @@ protected:
 
 TEST_F(WsjtxOnASlowDisk, ThePollTheRelayAndAQuitGoOnUnderAStreamOfContacts) {
     // Every sync of the files takes 8 ms more than the disk's own.
-    platform::services().beforeDiskSync = [] { std::this_thread::sleep_for(8ms); };
+    const auto wsjtLogSaves = std::make_shared<WsjtLogSaves>(dataDir() + "/WSJT.log");
+    platform::services().beforeDiskSync = [wsjtLogSaves] {
+        std::this_thread::sleep_for(8ms);
+        wsjtLogSaves->atSync();
+    };
     ASSERT_TRUE(openOnSimulator(670));
     ASSERT_TRUE(waitForSetUp(670, 20000));
     testsupport::PtyPair ext;
@@ -93,6 +159,7 @@ TEST_F(WsjtxOnASlowDisk, ThePollTheRelayAndAQuitGoOnUnderAStreamOfContacts) {
     const Clock::time_point idleFrom = Clock::now();
     QTest::qWait(3000);
     const Clock::time_point idleTo = Clock::now();
+    const BetweenTurns betweenTurns = pollBetweenTurnsOfDiskWork(*radio, workDir(), 3s);
 
     // A quit request comes as a signal does: at any moment, from outside the window's thread,
     // waking the message loop through a socket.
@@ -135,22 +202,33 @@ TEST_F(WsjtxOnASlowDisk, ThePollTheRelayAndAQuitGoOnUnderAStreamOfContacts) {
     ::close(wake[1]);
     ASSERT_TRUE(acted) << "the close ran";
 
-    // Rates of the same run, so that a loaded machine slows both alike.
+    // Rates and times of the same run, so that a loaded machine slows both sides alike. The
+    // poll ticks only where the message loop runs, between turns: on a disk that the machine's
+    // other work makes slower still, it loses ticks however well the intake keeps to its
+    // turns, and as many as it loses between turns of the same disk work.
     const double idle = radio->commandsPerSecond(idleFrom, idleTo);
     ASSERT_GT(idle, 1.0) << "the radio is polled";
-    EXPECT_GE(radio->commandsPerSecond(streamFrom, streamTo), idle * 2 / 3) << "commands a second before the stream " << idle;
+    EXPECT_GE(radio->commandsPerSecond(streamFrom, streamTo), std::min(idle, betweenTurns.commandsPerSecond) * 2 / 3)
+        << "commands a second before the stream " << idle << ", between turns of its disk work "
+        << betweenTurns.commandsPerSecond;
+    // A command from the EXT client or a quit request waits for the turn at work and the
+    // message loop's run behind it: a few turns of the same disk work at most.
+    const Clock::duration wait = std::max<Clock::duration>(500ms, 3 * betweenTurns.longestTurn);
     for (const Clock::time_point& sent : relayed) {
         const std::optional<Clock::time_point> onItsWay = radio->firstAfter(sent, "TX0;");
         ASSERT_TRUE(onItsWay.has_value());
-        EXPECT_LT(*onItsWay - sent, 500ms) << "the EXT client's TX0; after " << milliseconds(*onItsWay - sent) << " ms";
+        EXPECT_LT(*onItsWay - sent, wait) << "the EXT client's TX0; after " << milliseconds(*onItsWay - sent) << " ms";
     }
-    EXPECT_LT(closeBegan - requested, 500ms) << "the close began " << milliseconds(closeBegan - requested) << " ms";
+    EXPECT_LT(closeBegan - requested, wait) << "the close began " << milliseconds(closeBegan - requested) << " ms";
     EXPECT_LT(closed - closeBegan, 5s) << "the close took " << milliseconds(closed - closeBegan) << " ms";
 
     const QList<QByteArray> inBook = testsupport::logBookCalls(readFile(dataDir() + "/vexo.log"));
     EXPECT_GE(inBook.size(), 20) << "the stream was taken";
     EXPECT_EQ(inBook, testsupport::wsjtLogCalls(readFile(dataDir() + "/WSJT.log"))) << "the same contacts in both";
     EXPECT_EQ(inBook, flood.calls().mid(0, inBook.size())) << "in the order sent, none twice";
+    // A contact's two syncs (16 ms) and the last WSJT.log save's one (8 ms) fill a turn: each
+    // turn takes one contact and saves WSJT.log once; only the first has no save before it.
+    EXPECT_GE(wsjtLogSaves->count(), inBook.size() - 1) << "WSJT.log saves for " << inBook.size() << " contacts";
 }
 
 #endif

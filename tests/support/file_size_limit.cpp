@@ -64,8 +64,8 @@ QString fillFolder(const QString& folder) {
 
 }  // namespace
 
-void applyFileSizeLimit(qint64 limitBytes) {
-    ::signal(SIGXFSZ, SIG_IGN);
+void applyFileSizeLimit(qint64 limitBytes, PastTheLimit past) {
+    ::signal(SIGXFSZ, past == PastTheLimit::WriteFails ? SIG_IGN : SIG_DFL);
     // The hard limit stays, so that a body can free the space again.
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);

@@ -24,9 +24,13 @@ void liftFileSizeLimit();
 // The program started by `process` runs under the limit.
 void limitFileSize(QProcess& process, qint64 limitBytes);
 
+// What a write past the limit raises besides its EFBIG: SIGXFSZ, which the tests that want
+// only the failed write ignore; a shell's `ulimit -f` leaves it to end the process.
+enum class PastTheLimit { WriteFails, SignalAsUnderAShell };
+
 // Puts the calling process under the limit: for a forked child before it runs the program.
 // The hard limit stays as it was. Async-signal-safe.
-void applyFileSizeLimit(qint64 limitBytes);
+void applyFileSizeLimit(qint64 limitBytes, PastTheLimit past = PastTheLimit::WriteFails);
 
 // One file system full while the others have room: `body` runs in a fork of the test process
 // in which `folder` is a small file system of its own (in a user and mount namespace of the

@@ -78,6 +78,23 @@ Program::~Program() {
         m_process.kill();
         m_process.waitForFinished(5000);
     }
+    for (const int fd : {m_errorPipeRead, m_errorPipeWrite})
+        if (fd >= 0) ::close(fd);
+}
+
+void Program::pipeErrorOutput() {
+    if (m_errorPipeRead >= 0) return;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    m_errorPipeRead = fds[0];
+    m_errorPipeWrite = fds[1];
+    ::fcntl(m_errorPipeRead, F_SETFL, O_NONBLOCK);
+}
+
+void Program::endErrorOutputReader() {
+    errors();
+    if (m_errorPipeRead >= 0) ::close(m_errorPipeRead);
+    m_errorPipeRead = -1;
 }
 
 QString Program::settingsPath() const { return m_home->path() + "/config/PordanSystems/VEXO.conf"; }
@@ -102,19 +119,32 @@ QByteArray Program::data(const QString& name) const { return readFile(dataPath(n
 
 QByteArray Program::errors() {
     m_errorOutput += m_process.readAllStandardError();
+    char buffer[4096];
+    ssize_t n;
+    while (m_errorPipeRead >= 0 && ((n = ::read(m_errorPipeRead, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0) m_errorOutput.append(buffer, n);
     return m_errorOutput;
 }
 
 bool Program::start() {
     // Set up in the child before it runs the program: async-signal-safe calls only.
-    m_process.setChildProcessModifier([limit = m_fileSizeLimit, refuse = m_refuseLocks] {
-        if (limit >= 0) applyFileSizeLimit(limit);
-        if (refuse && !refuseFileLocks()) ::_exit(126);
-    });
+    m_process.setChildProcessModifier(
+        [limit = m_fileSizeLimit, past = m_pastTheLimit, refuse = m_refuseLocks, errorPipe = m_errorPipeWrite] {
+            if (limit >= 0) applyFileSizeLimit(limit, past);
+            if (refuse && !refuseFileLocks()) ::_exit(126);
+            if (errorPipe >= 0) {
+                if (::dup2(errorPipe, STDERR_FILENO) < 0) ::_exit(126);
+                ::signal(SIGPIPE, SIG_DFL);
+            }
+        });
     m_process.setProcessEnvironment(m_env);
     m_process.setWorkingDirectory(m_home->path());
     m_process.start(m_program, {});
-    return m_process.waitForStarted(5000);
+    const bool started = m_process.waitForStarted(5000);
+    // The program holds its own end now: the pipe's readers are the test's alone.
+    if (m_errorPipeWrite >= 0) ::close(m_errorPipeWrite);
+    m_errorPipeWrite = -1;
+    return started;
 }
 
 void Program::signal(int sig) { ::kill(pid_t(m_process.processId()), sig); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/file_size_limit.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
@@ -37,7 +39,15 @@ public:
     void writeData(const QString& name, const QByteArray& bytes);
     QByteArray data(const QString& name) const;
     // Its files may not grow past `bytes`: as on a full disk, a write past that fails.
-    void limitFileSize(qint64 bytes) { m_fileSizeLimit = bytes; }
+    void limitFileSize(qint64 bytes, PastTheLimit past = PastTheLimit::WriteFails) {
+        m_fileSizeLimit = bytes;
+        m_pastTheLimit = past;
+    }
+    // Its error output goes into a pipe that the test reads, as into a pager or `head`
+    // (`vexo 2>&1 | less`), with SIGPIPE as a shell leaves it; endErrorOutputReader() closes
+    // the reading end, as such a reader that ends does. Before start().
+    void pipeErrorOutput();
+    void endErrorOutputReader();
     // Its flock() fails with ENOLCK, as on a file system that refuses locks (see
     // fileLocksCanBeRefused()).
     void refuseLocks() { m_refuseLocks = true; }
@@ -49,6 +59,12 @@ public:
     bool finished(int withinMs = 20000) { return m_process.waitForFinished(withinMs); }
     // Ended by itself (not by a crash or a signal) with this exit code.
     bool endedWith(int exitCode, int withinMs = 20000);
+    // The signal that ended it, once it has ended; 0 while it runs or when it ended by itself.
+    int endingSignal() const {
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::CrashExit
+                   ? m_process.exitCode()
+                   : 0;
+    }
     bool endedNormally(int withinMs = 20000) { return endedWith(0, withinMs); }
     // Waits until the error output holds `wanted`; what it wrote so far is errorOutput().
     bool waitForErrorOutput(const QByteArray& wanted, int withinMs = 15000);
@@ -79,7 +95,10 @@ private:
     QProcess m_process;
     QByteArray m_errorOutput;
     qint64 m_fileSizeLimit = -1;
+    PastTheLimit m_pastTheLimit = PastTheLimit::WriteFails;
     bool m_refuseLocks = false;
+    int m_errorPipeRead = -1;  // the test's end of a piped error output
+    int m_errorPipeWrite = -1;  // the program's end, until it has started
 };
 
 // A barrier at which copies of the program wait, each in its own process, until open()
