@@ -76,7 +76,7 @@ BetweenTurns pollBetweenTurnsOfDiskWork(const TappedPort& radio, const QString& 
     const QString lines = folder + "/turns.lines";
     testsupport::writeFile(book, "0");
     testsupport::writeFile(lines, "");
-    qint64 bookSize = 1, linesSize = 0;
+    platform::FileStamp bookStamp = platform::stampFile(book), linesStamp = platform::stampFile(lines);
     // A socket that stays readable, as the WSJT-X port under the stream does.
     int readable[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, readable) != 0 || ::write(readable[1], "x", 1) != 1)
@@ -86,8 +86,9 @@ BetweenTurns pollBetweenTurnsOfDiskWork(const TappedPort& radio, const QString& 
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
         const Clock::time_point turn = Clock::now();
         const QByteArray row(60, 'r'), line(40, 'l');
-        if (platform::appendInPlace(book, bookSize, row, "1").ok()) bookSize += row.size();
-        if (platform::appendInPlace(lines, linesSize, line, {}).ok()) linesSize += line.size();
+        if (const platform::DiskWrite w = platform::appendInPlace(book, bookStamp, row, "1"); w.ok()) bookStamp = w.stamp;
+        if (const platform::DiskWrite w = platform::appendInPlace(lines, linesStamp, line, {}); w.ok())
+            linesStamp = w.stamp;
         measured.longestTurn = std::max(measured.longestTurn, Clock::now() - turn);
     });
     const Clock::time_point from = Clock::now();
