@@ -67,6 +67,14 @@ testsupport::ChildEnd endWith(const Link& link, End end, PtyPair& radio, PtyPair
     });
 }
 
+// What a child, gone by now, left on the radio's wire. A pseudo-terminal hands its bytes on a
+// moment after they were written: what is expected is waited for, and a little more for
+// anything behind it.
+QByteArray leftOnTheWire(PtyPair& radio, const QByteArray& expected) {
+    const QByteArray wire = expected.isEmpty() ? QByteArray() : radio.readAtLeast(int(expected.size()));
+    return wire + radio.readFor(50ms);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #else
@@ -96,8 +104,8 @@ TEST(LastUnkey, AnEndingSignalUnkeysTheRadioUnderTheClosesRule) {
         PtyPair radio, ext, sdr;
         const testsupport::ChildEnd end = endWith(c.link, End::Signal, radio, ext, sdr);
         EXPECT_EQ(end.signal, SIGUSR1);
-        // The child is gone: all it wrote is waiting.
-        EXPECT_EQ(radio.readFor(50ms), c.unkeys ? "TX0;" : "");
+        const QByteArray expected = c.unkeys ? "TX0;" : "";
+        EXPECT_EQ(leftOnTheWire(radio, expected), expected);
     }
 }
 
@@ -110,14 +118,14 @@ TEST(LastUnkey, AnExitOrAStackOverflowUnkeysTheRadioAndEndsAsBefore) {
         PtyPair radio, ext, sdr;
         const testsupport::ChildEnd end = endWith({.radioSaidTx = true}, End::Exit, radio, ext, sdr);
         EXPECT_EQ(end.exitCode, 3);
-        EXPECT_EQ(radio.readFor(50ms), "TX0;");
+        EXPECT_EQ(leftOnTheWire(radio, "TX0;"), "TX0;");
     }
     {
         SCOPED_TRACE("a stack overflow");
         PtyPair radio, ext, sdr;
         const testsupport::ChildEnd end = endWith({.radioSaidTx = true}, End::StackOverflow, radio, ext, sdr);
         EXPECT_EQ(end.signal, kSanitized ? SIGABRT : SIGSEGV);
-        EXPECT_EQ(radio.readFor(50ms), "TX0;");
+        EXPECT_EQ(leftOnTheWire(radio, "TX0;"), "TX0;");
     }
 }
 
@@ -155,7 +163,7 @@ TEST(LastUnkey, AnIgnoredSignalEndsNothingAndAHandlerThatWasThereStillGetsItsSig
             return QStringList{"lived on"};
         });
         EXPECT_EQ(end.exitCode, c.exitCode);
-        EXPECT_EQ(radio.readFor(50ms), c.wire);
+        EXPECT_EQ(leftOnTheWire(radio, c.wire), c.wire);
     }
 }
 
