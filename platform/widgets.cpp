@@ -1,10 +1,12 @@
 #include "platform/widgets.h"
 
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QtMath>
 #include <algorithm>
 
 namespace platform {
@@ -95,9 +97,12 @@ int StatusPanel::textIndent() const {
 }
 
 QSize StatusPanel::sizeHint() const {
+    // The text's exact width, rounded up: the eliding measures it to the fraction of a pixel,
+    // and the rounded width of the integer metrics falls short of it by up to half a pixel,
+    // enough to cut a short port name such as "/dev/ttyUSB0" in its middle.
     const QMargins m = contentsMargins();
-    return {fontMetrics().horizontalAdvance(m_fullText) + textIndent() + 2 * margin() + m.left() + m.right(),
-            QLabel::sizeHint().height()};
+    const int text = qCeil(QFontMetricsF(font()).horizontalAdvance(m_fullText)) + 1;
+    return {text + textIndent() + 2 * margin() + m.left() + m.right(), QLabel::sizeHint().height()};
 }
 
 void StatusPanel::resizeEvent(QResizeEvent* event) {

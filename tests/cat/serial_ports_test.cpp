@@ -145,6 +145,30 @@ TEST_F(SerialPorts, ALongPortPathStillShowsThePortsState) {
     EXPECT_TRUE(panel->toolTip().isEmpty());
 }
 
+// The usual device names fit whole in every port's panel, all four open at once, in the
+// window at its smallest, while the clock panels hold their longest texts.
+TEST_F(SerialPorts, TheUsualPortNamesAreShownWholeInEveryPanelAtTheSmallestWindow) {
+    createForm();
+    form->resize(form->minimumSize());
+    form->show();
+    form->StatusBar1->setPanelText(4, "Last Sync:  GPS 23:59:59.999\n - NEED ADMIN PRIV");
+    form->StatusBar1->setPanelText(5, "Sync Count:  99999");
+    const char* const tags[] = {"YAESU", "EXT", "SDR", "GPS"};
+    for (const char* device : {"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyUSB15", "/dev/ttyACM15"}) {
+        SCOPED_TRACE(device);
+        for (int panel = 0; panel < 4; ++panel)
+            form->StatusBar1->setPanelText(panel, QString::fromLatin1(tags[panel]) + ": " + device + " Active");
+        QTest::qWait(20);  // the layout settles
+        for (int panel = 0; panel < 4; ++panel) {
+            const platform::StatusPanel* p = form->StatusBar1->panel(panel);
+            EXPECT_EQ(p->text(), p->fullText()) << "panel " << panel;
+            EXPECT_TRUE(p->toolTip().isEmpty()) << "panel " << panel;
+            EXPECT_LE(p->fontMetrics().horizontalAdvance(p->text()), p->contentsRect().width()) << "panel " << panel;
+            EXPECT_LE(p->geometry().right(), form->StatusBar1->width()) << "panel " << panel;
+        }
+    }
+}
+
 TEST_F(SerialPorts, RadioOpenAndResetShowTheirStateAndUnkeyFirst) {
     createForm();
     PtyPair radio;
