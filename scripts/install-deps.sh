@@ -10,6 +10,7 @@ packages=(
   tzdata                   # the far time zones the log-book tests run under
   libgtest-dev libgmock-dev libbenchmark-dev
   libhamlib-utils          # rigctl: an outside client that checks the simulated radio
+  socat                    # the README's virtual pair for the EXT port, run by its test
   xvfb xauth               # a display for screenshots and the demo on headless machines
   fonts-dejavu-core
 )
