@@ -209,7 +209,8 @@ public:
     // Reads a bounded turn of the datagrams waiting at the listener, each on its own, and
     // saves the files once; the message loop runs before the next turn.
     void WsjtxListenerReadyRead();
-    void ipwMCast1DataIn(const QByteArray& datagram);
+    // `sender`: the datagram's address and port, as the traffic log names it.
+    void ipwMCast1DataIn(const QByteArray& datagram, const QString& sender = QString());
     void AddAdifRecordToLog(const QString& record);
     void PlotAdifContact(const QString& record);
     // Operation Info tab, "WSJT-x Search" (not kept between runs).
@@ -1130,7 +1131,10 @@ private:
     // How long the last turn's WSJT.log save took: the time a turn keeps free for its own.
     qint64 m_wsjtLogSaveMs = 0;
     // One datagram's effect, without saving.
-    void takeWsjtxDatagram(const QByteArray& datagram);
+    void takeWsjtxDatagram(const QByteArray& datagram, const QString& sender);
+    // A datagram that is no message, or no contact: said in the traffic log once per sender.
+    void refuseWsjtxDatagram(const QString& sender, const QString& what);
+    QSet<QString> m_wsjtxRefusedSenders;
     // Writes the rows taken so far to the log book; false when that failed.
     bool saveTakenRowsInLogBook();
     // Saves what was taken since the last save and says what failed.

@@ -31,6 +31,11 @@ namespace {
 constexpr int kDatagramsPerTurn = 32;
 constexpr qint64 kTurnMs = 20;
 
+// Who sent a datagram: its address and port, as the traffic log names it.
+QString senderText(const QNetworkDatagram& datagram) {
+    return QStringLiteral("%1:%2").arg(datagram.senderAddress().toString()).arg(datagram.senderPort());
+}
+
 }  // namespace
 
 void TForm1::WsjtxListenerReadyRead() {
@@ -40,10 +45,10 @@ void TForm1::WsjtxListenerReadyRead() {
     turn.start();
     int taken = 0;
     while (!m_closed && taken < kDatagramsPerTurn && WsjtxListener && WsjtxListener->hasPendingDatagrams()) {
-        const QByteArray data = WsjtxListener->receiveDatagram().data();
+        const QNetworkDatagram datagram = WsjtxListener->receiveDatagram();
         ++taken;
         // One datagram's failure is shown and the next one is still read.
-        platform::guarded([&] { takeWsjtxDatagram(data); });
+        platform::guarded([&] { takeWsjtxDatagram(datagram.data(), senderText(datagram)); });
         // Each contact goes into the log book at once (its appends are one contact each in any
         // case), so that its syncs are counted in the turn's time; the turn's WSJT.log lines go
         // together at its end, in about the time the last turn's took. A log book that cannot
@@ -60,9 +65,9 @@ void TForm1::WsjtxListenerReadyRead() {
     if (m_wsjtxWatch && m_wsjtxWatch->isActive()) m_wsjtxWatch->setInterval(taken == 0 ? 20 : 1000);
 }
 
-void TForm1::ipwMCast1DataIn(const QByteArray& datagram) {
+void TForm1::ipwMCast1DataIn(const QByteArray& datagram, const QString& sender) {
     try {
-        takeWsjtxDatagram(datagram);
+        takeWsjtxDatagram(datagram, sender);
     } catch (...) {
         // A failure after the contact was taken (its plot) must not keep it out of the files.
         saveTakenWsjtxContacts();
@@ -71,23 +76,45 @@ void TForm1::ipwMCast1DataIn(const QByteArray& datagram) {
     saveTakenWsjtxContacts();
 }
 
-void TForm1::takeWsjtxDatagram(const QByteArray& datagram) {
-    const std::optional<int> type = wsjtx::messageType(datagram);
-    if (!type) return;
-    if (*type == wsjtx::DecodeMessage) {
+void TForm1::takeWsjtxDatagram(const QByteArray& datagram, const QString& sender) {
+    // A datagram cut short, or another program's on the same port, would otherwise log a
+    // contact of whatever bytes it holds.
+    const wsjtx::Message message = wsjtx::readMessage(datagram);
+    if (message.frame != wsjtx::Frame::Message) {
+        refuseWsjtxDatagram(sender, QStringLiteral("a datagram that is no WSJT-X message (%1)")
+                                        .arg(wsjtx::frameFaultText(message.frame)));
+        return;
+    }
+    if (message.type == wsjtx::DecodeMessage) {
         if (!WsjtxSearchCheckBox->isChecked()) return;
         const QString found = wsjtx::findDecodeTerm(wsjtx::datagramText(datagram), WsjtxSearchEdit->text());
         if (found.isNull()) return;
         WriteTrafficLogLine(LogSys, LogReceived, found);
         platform::beep(900, 45);
-    } else if (*type == wsjtx::LoggedAdifMessage) {
-        const QString record = wsjtx::recordText(datagram);
+    } else if (message.type == wsjtx::LoggedAdifMessage) {
+        const QString record = wsjtx::recordText(message.adif);
         if (record.isNull()) return;
+        if (!wsjtx::holdsWholeField(message.adif)) {
+            refuseWsjtxDatagram(sender, QStringLiteral("a logged contact whose record holds no whole ADIF field"));
+            return;
+        }
         // Taken before it is plotted: a plot that fails still leaves the contact to be saved.
         AddAdifRecordToLog(record);
         PlotAdifContact(record);
         QsoCountEdit->setText(QString::number(LoggedQsoCount));
     }
+}
+
+void TForm1::refuseWsjtxDatagram(const QString& sender, const QString& what) {
+    // Once per sender: a program that keeps sending such datagrams must not fill the traffic
+    // log, and one line says what it sends.
+    if (m_wsjtxRefusedSenders.contains(sender)) return;
+    m_wsjtxRefusedSenders.insert(sender);
+    const QString from = sender.isEmpty() ? QStringLiteral("A sender") : sender;
+    WriteTrafficLogLine(LogSys, LogWarning,
+                        QStringLiteral("WSJT-x UDP: %1 sent %2: nothing was logged. Further datagrams from it that "
+                                       "are no message or no contact are ignored without a word.")
+                            .arg(from, what));
 }
 
 // The contact goes into the grid and the WSJT.log lines; the files are saved by the caller
