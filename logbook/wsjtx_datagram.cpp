@@ -17,7 +17,7 @@ constexpr qsizetype kHeaderBytes = 12;  // magic number, schema, type
 // Reads the frame's fields in order; once a field does not fit, every later read fails too.
 class FrameReader {
 public:
-    FrameReader(const QByteArray& bytes, qsizetype at) : m_bytes(bytes), m_at(at) {}
+    explicit FrameReader(const QByteArray& bytes) : m_bytes(bytes) {}
     bool fits() const { return m_fits; }
     quint32 u32() {
         if (!take(4)) return 0;
@@ -25,27 +25,27 @@ public:
         return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
     }
     void skip(qsizetype n) { take(n); }
+    // A null text for 0xffffffff; an empty one, not null, for a length of 0.
     QByteArray text() {
         const quint32 length = u32();
         if (!m_fits || length == 0xffffffffu) return QByteArray();
-        // Compared before any cast: a length near 4 GB must not wrap into a small one.
-        if (length > quint64(m_bytes.size() - m_at)) {
-            m_fits = false;
-            return QByteArray();
-        }
-        take(qsizetype(length));
-        // Empty, not null, for a text of length 0.
-        return QByteArray(m_bytes.constData() + m_at - qsizetype(length), qsizetype(length));
+        const qsizetype from = m_at;
+        if (!take(qint64(length))) return QByteArray();
+        return QByteArray(m_bytes.constData() + from, m_at - from);
     }
 
 private:
-    bool take(qsizetype n) {
-        if (!m_fits || n > m_bytes.size() - m_at) return m_fits = false;
-        m_at += n;
+    // 64-bit: a length near 4 GB must not wrap into a small one.
+    bool take(qint64 n) {
+        if (!m_fits || n > qint64(m_bytes.size() - m_at)) {
+            m_fits = false;
+            return false;
+        }
+        m_at += qsizetype(n);
         return true;
     }
     const QByteArray& m_bytes;
-    qsizetype m_at;
+    qsizetype m_at = 0;
     bool m_fits = true;
 };
 
@@ -54,7 +54,7 @@ private:
 Message readMessage(const QByteArray& datagram) {
     Message m;
     if (datagram.size() < kHeaderBytes) return m;
-    FrameReader r(datagram, 0);
+    FrameReader r(datagram);
     if (r.u32() != kMagic) {
         m.frame = Frame::NotWsjtx;
         return m;
