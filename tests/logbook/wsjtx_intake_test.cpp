@@ -632,6 +632,52 @@ TEST_F(WsjtxOverLoopback, DatagramsThatAreNoContactLogNothingAndAreSaidOncePerSe
     }
 }
 
+// The close takes the contacts that wait at the listener (sent while a turn waited for the
+// disk, or several at once) in one last turn of its own: each lands in both files, vexo.log
+// is written once for all of them, and a decode waiting among them sounds no alert.
+TEST_F(WsjtxOverLoopback, TheCloseTakesTheContactsWaitingAndSavesThemTogether) {
+    listenOn("127.0.0.1");
+    const QString bookPath = dataDir() + "/vexo.log";
+    const QByteArray wsjtBefore = readFile(wsjtPath());
+    constexpr int kWaiting = 3;
+    QUdpSocket sender;
+    QByteArray records;
+    for (int i = 0; i < kWaiting; ++i) {
+        const QByteArray record = "<call:6>KC" + QByteArray::number(1000 + i) + " <mode:3>FT8 <eor>";
+        const QByteArray d = loggedAdifDatagram(record);
+        ASSERT_EQ(sender.writeDatagram(d, QHostAddress::LocalHost, port), d.size());
+        records += record + "\r\n";
+        if (i == 1) {
+            const QByteArray decode = decodeDatagram("CQ POTA K1ABC FN42");
+            ASSERT_EQ(sender.writeDatagram(decode, QHostAddress::LocalHost, port), decode.size());
+        }
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!form->WsjtxListener->hasPendingDatagrams() && t.elapsed() < 5000) QThread::msleep(5);
+    // A change of vexo.log's size seen at a sync is one write of it: appended one contact at a
+    // time, it would change at each contact's sync.
+    int bookWrites = 0;
+    qint64 bookSize = QFileInfo(bookPath).size();
+    const auto sawBook = [&] {
+        const qint64 now = QFileInfo(bookPath).size();
+        if (now != bookSize) ++bookWrites;
+        bookSize = now;
+    };
+    platform::services().beforeDiskSync = sawBook;
+    form->FormClose();  // without the message loop: no turn of the listener runs
+    platform::services().beforeDiskSync = nullptr;
+    sawBook();
+    EXPECT_EQ(bookWrites, 1);
+    EXPECT_EQ(form->LoggedQsoCount, kWaiting);
+    EXPECT_EQ(readFile(wsjtPath()), wsjtBefore + records);
+    const logbook::LogFileReadResult book = logbook::parseLogFile(readFile(bookPath));
+    ASSERT_TRUE(book.ok()) << book.error;
+    for (int i = 0; i < kWaiting; ++i) EXPECT_EQ(book.table.cell(2, 1 + i), "KC" + QString::number(1000 + i));
+    EXPECT_TRUE(beeps.isEmpty());
+    EXPECT_TRUE(logTexts().filter("CQ POTA").isEmpty()) << logTexts().join('\n').toStdString();
+}
+
 // Contacts faster than the files take them: one turn of the data handler takes a bounded
 // number of the datagrams waiting, saves both files once with all it took, and leaves the
 // rest to later turns, so that the message loop runs in between. Every contact ends in both
