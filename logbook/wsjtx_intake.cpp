@@ -91,9 +91,10 @@ void TForm1::takeWsjtxContactsWaitingAtClose() {
     if (!WsjtxListener || WsjtxListener->state() != QAbstractSocket::BoundState) return;
     // Contacts WSJT-X sent before the close wait in the socket's queue while a turn waits
     // for the disk (WSJT-X's fox mode logs several at once): they are taken in one last turn.
-    // Only what the queue held as the close began: a sender that keeps sending must not hold
-    // the close. Each datagram is charged its bytes and less than the kernel's own overhead
-    // for it, so that everything queued is within the budget.
+    // It stops once the queue is empty, and at the latest after as many bytes as the queue
+    // held as the close began: a sender that keeps sending must not hold the close. Each
+    // datagram is charged its bytes and less than the kernel's own overhead for it, so that
+    // everything queued then is within the budget.
     qint64 budget = queuedBytes(*WsjtxListener);
     const int rowsBefore = m_wsjtxRowsForLogBook, linesBefore = m_wsjtxTakenRows + m_wsjtxTakenLinesOnly;
     while (budget > 0 && WsjtxListener->hasPendingDatagrams()) {
