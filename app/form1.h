@@ -209,7 +209,11 @@ public:
     // Reads a bounded turn of the datagrams waiting at the listener, each on its own, and
     // saves the files once; the message loop runs before the next turn.
     void WsjtxListenerReadyRead();
-    void ipwMCast1DataIn(const QByteArray& datagram);
+    // The close's last turn: takes the contacts already waiting at the listener and saves
+    // them together, once for each file.
+    void takeWsjtxContactsWaitingAtClose();
+    // `sender`: the datagram's address and port, as the traffic log names it.
+    void ipwMCast1DataIn(const QByteArray& datagram, const QString& sender = QString());
     void AddAdifRecordToLog(const QString& record);
     void PlotAdifContact(const QString& record);
     // Operation Info tab, "WSJT-x Search" (not kept between runs).
@@ -1111,6 +1115,8 @@ private:
     QStringList m_keptLogFileNotes;
     void showKeptLogFileNotes();
     bool appendLastContact(const QString& path);
+    // Set for one save: vexo.log is written whole, in one write, however few rows are new.
+    bool m_writeLogBookWhole = false;
     void saveLogBook();     // SaveLogBookFile's writing, without its bookkeeping
     void saveWsjtLog();     // likewise SaveWsjtLogFile's
     // Runs one of the two and notes whether the file now holds what is on screen.
@@ -1129,8 +1135,13 @@ private:
     std::optional<QString> m_wsjtxLogBookFailure;
     // How long the last turn's WSJT.log save took: the time a turn keeps free for its own.
     qint64 m_wsjtLogSaveMs = 0;
-    // One datagram's effect, without saving.
-    void takeWsjtxDatagram(const QByteArray& datagram);
+    // One datagram's effect, without saving. At the close only a contact is taken, and not
+    // plotted.
+    enum class WsjtxTake { InTurn, AtClose };
+    void takeWsjtxDatagram(const QByteArray& datagram, const QString& sender, WsjtxTake take = WsjtxTake::InTurn);
+    // A datagram that is no message, or no contact: said in the traffic log once per sender.
+    void refuseWsjtxDatagram(const QString& sender, const QString& what);
+    QSet<QString> m_wsjtxRefusedSenders;
     // Writes the rows taken so far to the log book; false when that failed.
     bool saveTakenRowsInLogBook();
     // Saves what was taken since the last save and says what failed.

@@ -34,6 +34,8 @@ void TForm1::FormClose() {
         else
             FailSafeUnkey();
     }
+    // Contacts WSJT-X sent before the close are saved with it (the radio unkeyed first).
+    takeWsjtxContactsWaitingAtClose();
     SerComm->close();
     ExtSerComm->close();
     GpsSerComm->close();

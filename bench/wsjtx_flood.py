@@ -17,8 +17,15 @@ for 50,000), and on a slow disk: a small WSJT.log with every sync of the program
 --sync-ms milliseconds (bench/slow_sync, preloaded into the program; the build's bench folder
 must hold it). With --before DIR the build before a change is measured in the same run.
 
+With --burst N the script measures a quit right after a burst instead, on the slow disk of
+--sync-ms (no radio): N contacts --burst-gap seconds apart, SIGTERM --quit-after seconds
+after the last, --rounds times, each on a program of its own; each round says how many of
+the burst vexo.log and WSJT.log hold, and how long the exit took.
+
 Usage: bench/wsjtx_flood.py [--build DIR] [--before DIR] [--model ID] [--rate N]
                             [--seconds N] [--big-records N] [--sync-ms N]
+       bench/wsjtx_flood.py --burst N [--burst-gap S] [--quit-after S] [--rounds N]
+                            [--sync-ms N] [--build DIR] [--before DIR]
 """
 import argparse, os, pty, signal, socket, statistics, struct, subprocess, sys, tempfile, threading, time, tty
 
@@ -196,6 +203,70 @@ def run(build, model, rate, seconds, big_records, slow_sync=None, sync_ms=0):
     return r
 
 
+def udp_listening(port):
+    local = "0100007F:%04X" % port
+    with open("/proc/net/udp") as f:
+        return any(line.split()[1] == local for line in f.readlines()[1:])
+
+
+def burst_run(build, slow_sync, sync_ms, burst, gap, quit_after):
+    """One round: the program on a slow disk, a burst of contacts, SIGTERM right after."""
+    r = {}
+    with tempfile.TemporaryDirectory() as home:
+        data = os.path.join(home, "data", "VEXO")
+        os.makedirs(data)
+        d = os.path.join(home, "config", "PordanSystems")
+        os.makedirs(d)
+        udp = free_udp_port()
+        with open(os.path.join(d, "VEXO.conf"), "w") as f:
+            f.write("[WsjtxUdp]\nEnableWsjtx=true\nLocalPort=%d\nRemoteIP=127.0.0.1\n" % udp)
+        env = env_for(home)
+        env.update(LD_PRELOAD=slow_sync, VEXO_BENCH_SYNC_MS=str(sync_ms))
+        p = subprocess.Popen([program_of(build)], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The start-up's last step makes WSJT.log, after the listener has started.
+        t0 = time.monotonic()
+        while not (os.path.exists(os.path.join(data, "WSJT.log")) and udp_listening(udp)):
+            if time.monotonic() - t0 > GIVE_UP:
+                p.kill()
+                p.wait(10)
+                raise RuntimeError("the program never came up")
+            time.sleep(0.05)
+        time.sleep(0.5)
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        for n in range(burst):
+            if n:
+                time.sleep(gap)
+            s.sendto(logged_adif(record(n)), ("127.0.0.1", udp))
+        s.close()
+        time.sleep(quit_after)
+        t0 = time.monotonic()
+        p.send_signal(signal.SIGTERM)
+        try:
+            p.wait(GIVE_UP)
+            r["exit"] = time.monotonic() - t0
+        except subprocess.TimeoutExpired:
+            r["exit"] = None
+            p.kill()
+            p.wait(10)
+        r["book"], r["wsjt"] = count_contacts(data)
+    return r
+
+
+def burst_main(a, builds):
+    slow_sync = slow_sync_of(a.build)
+    if not os.path.exists(slow_sync):
+        sys.exit("%s is missing: build the benchmarks (bench/slow_sync)" % slow_sync)
+    print("A quit right after a burst: %d contacts %.2f s apart, SIGTERM %.0f ms after the last, "
+          "every sync %d ms slower, %d rounds" % (a.burst, a.burst_gap, a.quit_after * 1000, a.sync_ms, a.rounds))
+    for name, build in builds:
+        rounds = [burst_run(build, slow_sync, a.sync_ms, a.burst, a.burst_gap, a.quit_after) for _ in range(a.rounds)]
+        print("  %s:" % name)
+        print("    in vexo.log: %s of %d" % (", ".join(str(r["book"]) for r in rounds), a.burst))
+        print("    in WSJT.log: %s of %d" % (", ".join(str(r["wsjt"]) for r in rounds), a.burst))
+        print("    SIGTERM to exit: %s" % ", ".join(seconds_text(r["exit"]) for r in rounds))
+    return 0
+
+
 def seconds_text(value):
     return "more than %.0f s" % GIVE_UP if value is None else "%.1f ms" % (value * 1000)
 
@@ -223,8 +294,14 @@ def main():
     ap.add_argument("--seconds", type=float, default=5, help="the poll measured over this long in the stream")
     ap.add_argument("--big-records", type=int, default=50000, help="records of the big WSJT.log; 0: none")
     ap.add_argument("--sync-ms", type=int, default=8, help="the slow disk's wait before each sync; 0: no such case")
+    ap.add_argument("--burst", type=int, default=0, help="contacts of a burst, then a quit; 0: the stream instead")
+    ap.add_argument("--burst-gap", type=float, default=0.1, help="seconds between the burst's contacts")
+    ap.add_argument("--quit-after", type=float, default=0.05, help="seconds from the burst's last contact to SIGTERM")
+    ap.add_argument("--rounds", type=int, default=6, help="bursts measured, each on a program of its own")
     a = ap.parse_args()
     builds = ([("before", a.before)] if a.before else []) + [("this build", a.build)]
+    if a.burst:
+        return burst_main(a, builds)
     slow_sync = slow_sync_of(a.build)
     if a.sync_ms and not os.path.exists(slow_sync):
         ap.error("%s is missing: build the benchmarks (bench/slow_sync)" % slow_sync)

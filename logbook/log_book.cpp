@@ -131,7 +131,7 @@ void TForm1::saveLogBook() {
             QStringLiteral("Log book not saved: %1 could not be loaded at start-up and is left as it is").arg(path)));
     }
     LogGrid->storeColumnWidths();
-    if (!appendLastContact(path)) {
+    if (std::exchange(m_writeLogBookWhole, false) || !appendLastContact(path)) {
         const QByteArray bytes = logbook::serializeLogFile(LogGrid->table());
         // Until it is written whole, the file is not the grid's: after a failed rewrite the
         // next contact is not appended to what another program left in it.

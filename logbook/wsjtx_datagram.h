@@ -19,6 +19,31 @@ inline constexpr int LoggedAdifMessage = 12;
 // checked, nor the high half of the type.
 std::optional<int> messageType(const QByteArray& datagram);
 
+// What a datagram's frame says it is.
+enum class Frame {
+    Message,      // WSJT-X's magic number, and every text the link reads inside the datagram
+    TooShort,     // not even the magic number, schema and type
+    NotWsjtx,     // another magic number: another program's datagram
+    TextPastEnd,  // a text's declared length runs past the datagram's end (it was cut short)
+};
+
+// A datagram read through WSJT-X's message frame: big-endian 32-bit magic number, schema and
+// type, then the sender's Id and the message's fields, a text being a 32-bit length
+// (0xffffffff: a null text) and that many bytes of UTF-8. Bytes after the last field the
+// link reads are left alone, and so is the schema number: WSJT-X raises it between versions
+// and adds fields at the end.
+struct Message {
+    Frame frame = Frame::TooShort;
+    int type = -1;  // as messageType() reads it
+    // A Logged ADIF message's ADIF text: the record, with any header before it. Null for any
+    // other message.
+    QByteArray adif;
+};
+Message readMessage(const QByteArray& datagram);
+
+// Why a datagram was no message, for the traffic log.
+QString frameFaultText(Frame frame);
+
 // The datagram as text, one character per byte, every control character (NUL among them) a
 // blank: every text searched for is ASCII, so positions in the text are byte positions.
 QString datagramText(const QByteArray& datagram);
@@ -28,10 +53,15 @@ QString datagramText(const QByteArray& datagram);
 // empty term never matches.
 QString findDecodeTerm(const QString& datagramText, const QString& term);
 
-// The record of a logged-ADIF datagram: from the first "<call:" (in any case) to the end,
-// read as UTF-8 when it is valid UTF-8 and as Latin-1 otherwise, with every control
-// character a blank; a null text when there is no "<call:". Never null otherwise.
-QString recordText(const QByteArray& datagram);
+// The record of a Logged ADIF message's ADIF text: from the first "<call:" (in any case) to
+// the text's end, read as UTF-8 when it is valid UTF-8 and as Latin-1 otherwise, with every
+// control character a blank; a null text when there is no "<call:". Never null otherwise.
+QString recordText(const QByteArray& adif);
+
+// Whether the record in the ADIF text (from its first "<call:") holds at least one whole
+// field: a tag "<name:length>" or "<name:length:type>" with at least that many bytes after
+// it. A record cut off inside its first tag ("<call:") holds none and is no contact.
+bool holdsWholeField(const QByteArray& adif);
 
 // How a value is cut after its tag is found.
 enum class CutRule {

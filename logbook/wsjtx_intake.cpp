@@ -19,6 +19,11 @@
 #include <QUdpSocket>
 #include <utility>
 
+#ifdef Q_OS_LINUX
+#include <linux/sock_diag.h>
+#include <sys/socket.h>
+#endif
+
 namespace {
 
 // WSJT-X on this machine (or any program that can reach the port) may send contacts faster
@@ -31,6 +36,28 @@ namespace {
 constexpr int kDatagramsPerTurn = 32;
 constexpr qint64 kTurnMs = 20;
 
+// The least the kernel charges a queued datagram beyond its payload (its buffer head and
+// shared info take more than this on every platform the program runs on).
+constexpr qint64 kDatagramOverhead = 256;
+
+// The bytes the socket's receive queue holds now, as the kernel counts them (more than the
+// payloads it holds); where that cannot be asked, the most it can hold.
+qint64 queuedBytes(QUdpSocket& socket) {
+#ifdef SO_MEMINFO
+    quint32 meminfo[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof meminfo;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_MEMINFO, meminfo, &length) == 0 &&
+        length > socklen_t(SK_MEMINFO_RMEM_ALLOC * sizeof(quint32)))
+        return meminfo[SK_MEMINFO_RMEM_ALLOC];
+#endif
+    return socket.socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toLongLong();
+}
+
+// Who sent a datagram: its address and port, as the traffic log names it.
+QString senderText(const QNetworkDatagram& datagram) {
+    return QStringLiteral("%1:%2").arg(datagram.senderAddress().toString()).arg(datagram.senderPort());
+}
+
 }  // namespace
 
 void TForm1::WsjtxListenerReadyRead() {
@@ -40,10 +67,10 @@ void TForm1::WsjtxListenerReadyRead() {
     turn.start();
     int taken = 0;
     while (!m_closed && taken < kDatagramsPerTurn && WsjtxListener && WsjtxListener->hasPendingDatagrams()) {
-        const QByteArray data = WsjtxListener->receiveDatagram().data();
+        const QNetworkDatagram datagram = WsjtxListener->receiveDatagram();
         ++taken;
         // One datagram's failure is shown and the next one is still read.
-        platform::guarded([&] { takeWsjtxDatagram(data); });
+        platform::guarded([&] { takeWsjtxDatagram(datagram.data(), senderText(datagram)); });
         // Each contact goes into the log book at once (its appends are one contact each in any
         // case), so that its syncs are counted in the turn's time; the turn's WSJT.log lines go
         // together at its end, in about the time the last turn's took. A log book that cannot
@@ -60,9 +87,43 @@ void TForm1::WsjtxListenerReadyRead() {
     if (m_wsjtxWatch && m_wsjtxWatch->isActive()) m_wsjtxWatch->setInterval(taken == 0 ? 20 : 1000);
 }
 
-void TForm1::ipwMCast1DataIn(const QByteArray& datagram) {
+void TForm1::takeWsjtxContactsWaitingAtClose() {
+    if (!WsjtxListener || WsjtxListener->state() != QAbstractSocket::BoundState) return;
+    // Contacts WSJT-X sent before the close wait in the socket's queue while a turn waits
+    // for the disk (WSJT-X's fox mode logs several at once): they are taken in one last turn.
+    // It stops once the queue is empty, and at the latest after as many bytes as the queue
+    // held as the close began: a sender that keeps sending must not hold the close. Each
+    // datagram is charged its bytes and less than the kernel's own overhead for it, so that
+    // everything queued then is within the budget.
+    qint64 budget = queuedBytes(*WsjtxListener);
+    const int rowsBefore = m_wsjtxRowsForLogBook, linesBefore = m_wsjtxTakenRows + m_wsjtxTakenLinesOnly;
+    while (budget > 0 && WsjtxListener->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = WsjtxListener->receiveDatagram();
+        budget -= datagram.data().size() + kDatagramOverhead;
+        platform::guarded([&] { takeWsjtxDatagram(datagram.data(), senderText(datagram), WsjtxTake::AtClose); });
+    }
+    const int rows = m_wsjtxRowsForLogBook - rowsBefore;
+    if (m_wsjtxTakenRows + m_wsjtxTakenLinesOnly == linesBefore) return;
+    // Saved together before the ports close, as a turn saves: one write for each file. The
+    // log book's appends go one contact at a time, each with its syncs, so that a crash
+    // between two leaves a readable file: several contacts are written whole instead, by one
+    // rewrite that replaces the file at once. Nothing is said here: a file that could not be
+    // written keeps its contacts counted as unsaved, and the close tries it once more and
+    // says so in its one box.
+    if (m_wsjtxRowsForLogBook > 0) {
+        m_writeLogBookWhole = rows > 1;
+        if (!platform::failureOf([this] { SaveLogBookFile(); })) m_wsjtxRowsForLogBook = 0;
+        m_writeLogBookWhole = false;
+    }
+    if (!platform::failureOf([this] { SaveWsjtLogFile(); })) {
+        m_wsjtxTakenRows = 0;
+        m_wsjtxTakenLinesOnly = 0;
+    }
+}
+
+void TForm1::ipwMCast1DataIn(const QByteArray& datagram, const QString& sender) {
     try {
-        takeWsjtxDatagram(datagram);
+        takeWsjtxDatagram(datagram, sender);
     } catch (...) {
         // A failure after the contact was taken (its plot) must not keep it out of the files.
         saveTakenWsjtxContacts();
@@ -71,23 +132,48 @@ void TForm1::ipwMCast1DataIn(const QByteArray& datagram) {
     saveTakenWsjtxContacts();
 }
 
-void TForm1::takeWsjtxDatagram(const QByteArray& datagram) {
-    const std::optional<int> type = wsjtx::messageType(datagram);
-    if (!type) return;
-    if (*type == wsjtx::DecodeMessage) {
-        if (!WsjtxSearchCheckBox->isChecked()) return;
+void TForm1::takeWsjtxDatagram(const QByteArray& datagram, const QString& sender, WsjtxTake take) {
+    // A datagram cut short, or another program's on the same port, would otherwise log a
+    // contact of whatever bytes it holds.
+    const wsjtx::Message message = wsjtx::readMessage(datagram);
+    if (message.frame != wsjtx::Frame::Message) {
+        refuseWsjtxDatagram(sender, QStringLiteral("a datagram that is no WSJT-X message (%1)")
+                                        .arg(wsjtx::frameFaultText(message.frame)));
+        return;
+    }
+    if (message.type == wsjtx::DecodeMessage) {
+        // An alert as the window goes would tell nobody anything.
+        if (take == WsjtxTake::AtClose || !WsjtxSearchCheckBox->isChecked()) return;
         const QString found = wsjtx::findDecodeTerm(wsjtx::datagramText(datagram), WsjtxSearchEdit->text());
         if (found.isNull()) return;
         WriteTrafficLogLine(LogSys, LogReceived, found);
         platform::beep(900, 45);
-    } else if (*type == wsjtx::LoggedAdifMessage) {
-        const QString record = wsjtx::recordText(datagram);
+    } else if (message.type == wsjtx::LoggedAdifMessage) {
+        const QString record = wsjtx::recordText(message.adif);
         if (record.isNull()) return;
+        if (!wsjtx::holdsWholeField(message.adif)) {
+            refuseWsjtxDatagram(sender, QStringLiteral("a logged contact whose record holds no whole ADIF field"));
+            return;
+        }
         // Taken before it is plotted: a plot that fails still leaves the contact to be saved.
         AddAdifRecordToLog(record);
+        // The map goes with the window.
+        if (take == WsjtxTake::AtClose) return;
         PlotAdifContact(record);
         QsoCountEdit->setText(QString::number(LoggedQsoCount));
     }
+}
+
+void TForm1::refuseWsjtxDatagram(const QString& sender, const QString& what) {
+    // Once per sender: a program that keeps sending such datagrams must not fill the traffic
+    // log, and one line says what it sends.
+    if (m_wsjtxRefusedSenders.contains(sender)) return;
+    m_wsjtxRefusedSenders.insert(sender);
+    const QString from = sender.isEmpty() ? QStringLiteral("A sender") : sender;
+    WriteTrafficLogLine(LogSys, LogWarning,
+                        QStringLiteral("WSJT-x UDP: %1 sent %2: nothing was logged. Further datagrams from it that "
+                                       "are no message or no contact are ignored without a word.")
+                            .arg(from, what));
 }
 
 // The contact goes into the grid and the WSJT.log lines; the files are saved by the caller

@@ -995,7 +995,8 @@ TEST(Process, AQuitUnderAStreamOfContactsAndRadioRepliesIsTheLastThingTheProgram
     sinceTheSignal.start();
     program.signal(SIGTERM);
     ASSERT_TRUE(radio.waitUntilReceived("TX0;", signalled)) << "never unkeyed: " << radio.received().right(300).constData();
-    // The close closes the radio's port before it saves anything.
+    // The close closes the radio's port before its own saves (the contacts its last turn took
+    // are saved before that).
     ASSERT_TRUE(radio.waitUntilSaid("port closed by client", saidBefore)) << "the close never began";
     const qint64 book = fileSize(program.dataPath("vexo.log"));
     const qint64 wsjtLog = fileSize(program.dataPath("WSJT.log"));

@@ -8,6 +8,7 @@
 #include "support/program_process.h"
 #include "support/pty.h"
 #include "support/refused_locks.h"
+#include "support/wsjtx_datagram.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -100,8 +101,8 @@ qint64 udpReceiveQueue(quint16 port) {
 
 // A Logged ADIF message as WSJT-X sends it (magic number, schema 2, type 12, then the record).
 QByteArray loggedContact(const QByteArray& call) {
-    return QByteArray("\xAD\xBC\xCB\xDA\0\0\0\x02\0\0\0\x0C\0\0\0\x06WSJT-X", 22) +
-           "<call:" + QByteArray::number(call.size()) + ">" + call + " <gridsquare:4>FN42 <mode:3>FT8 <eor>";
+    return testsupport::loggedAdifDatagram("<call:" + QByteArray::number(call.size()) + ">" + call +
+                                           " <gridsquare:4>FN42 <mode:3>FT8 <eor>");
 }
 
 void sendContact(quint16 port, const QByteArray& call) {

@@ -25,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <QThread>
+#include <QtEndian>
 #include <QUdpSocket>
 #include <algorithm>
 #include <chrono>
@@ -96,6 +97,12 @@ const QByteArray WellFormed =
     "<time_on:6>171500 <qso_date_off:8>20261212 <time_off:6>171600 <band:3>20m <freq:9>14.075123 "
     "<station_callsign:4>W1AW <my_gridsquare:6>FN31pr <tx_pwr:3>100 <comment:5>hello <eor>";
 
+// The datagram with the 32-bit number at byte `at` replaced.
+QByteArray withNumberAt(QByteArray datagram, qsizetype at, quint32 value) {
+    qToBigEndian(value, datagram.data() + at);
+    return datagram;
+}
+
 QNetworkInterface loopback() {
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
         if (i.flags().testFlag(QNetworkInterface::IsLoopBack)) return i;
@@ -138,6 +145,77 @@ TEST(WsjtxDatagram, TypeAndDecodeSearch) {
         EXPECT_EQ(wsjtx::findDecodeTerm(wsjtx::datagramText(c.datagram), "CQ POTA"), c.found) << c.datagram.toHex().constData();
     EXPECT_TRUE(wsjtx::findDecodeTerm(wsjtx::datagramText(decodeDatagram("cq pota k1abc")), "CQ POTA").isNull());
     EXPECT_TRUE(wsjtx::findDecodeTerm(text, "").isNull());
+}
+
+// Only what WSJT-X's frame holds is a message: a datagram cut short or another program's is
+// none, and a record that holds no whole field is no contact. A newer schema, and fields that
+// a newer WSJT-X adds after the ADIF text, are no reason to refuse.
+TEST(WsjtxDatagram, TheFrameDecidesWhatIsAMessageAndTheRecordWhatIsAContact) {
+    using wsjtx::Frame;
+    const QByteArray whole = loggedAdifDatagram(WellFormed);
+    constexpr qsizetype kAdifLengthAt = 12 + 4 + 6;  // the header, the Id's length, "WSJT-X"
+    const QByteArray header = "<adif_ver:5>3.1.0\n<programid:6>WSJT-X\n<EOH>\n";
+    const QByteArray none;  // no record
+    const struct {
+        const char* name;
+        QByteArray datagram;
+        Frame frame;
+        int type;
+        QByteArray record;  // what the record text holds; null: there is none
+        bool contact;
+    } cases[] = {
+        {"whole", whole, Frame::Message, 12, WellFormed, true},
+        {"a schema higher than known", withNumberAt(whole, 4, 99), Frame::Message, 12, WellFormed, true},
+        {"a field after the ADIF text, as a newer schema may add", whole + QByteArray("\0\0\0\x03xyz", 7),
+         Frame::Message, 12, WellFormed, true},
+        {"the type's high half set", withNumberAt(whole, 8, 0x1000C), Frame::Message, 12, WellFormed, true},
+        {"a header before the record", loggedAdifDatagram(header + WellFormed), Frame::Message, 12, WellFormed, true},
+        {"an empty value is a whole field", loggedAdifDatagram("<call:0><eor>"), Frame::Message, 12, "<call:0><eor>",
+         true},
+        {"a field with its data type", loggedAdifDatagram("<call:5:S>K1ABC <eor>"), Frame::Message, 12,
+         "<call:5:S>K1ABC <eor>", true},
+        {"only a later field whole", loggedAdifDatagram("<call:> <mode:3>FT8 <eor>"), Frame::Message, 12,
+         "<call:> <mode:3>FT8 <eor>", true},
+        {"wrong magic", withNumberAt(whole, 0, 0xADBCCBDB), Frame::NotWsjtx, -1, none, false},
+        {"another program's text", QByteArray("<call:5>K1ABC <gridsquare:4>FN42 <eor>"), Frame::NotWsjtx, -1, none,
+         false},
+        {"11 bytes", whole.left(11), Frame::TooShort, -1, none, false},
+        {"the header alone", whole.left(12), Frame::TextPastEnd, 12, none, false},
+        {"cut inside the Id", whole.left(19), Frame::TextPastEnd, 12, none, false},
+        {"cut inside the record", whole.left(whole.size() - 10), Frame::TextPastEnd, 12, none, false},
+        {"cut just after \"<call:\"", whole.left(whole.indexOf("<call:") + 6), Frame::TextPastEnd, 12, none, false},
+        {"the record's declared length one past the end", withNumberAt(whole, kAdifLengthAt, WellFormed.size() + 1),
+         Frame::TextPastEnd, 12, none, false},
+        {"the record's declared length near 4 GB", withNumberAt(whole, kAdifLengthAt, 0xFFFFFFF0u), Frame::TextPastEnd,
+         12, none, false},
+        {"the Id's declared length past the end", withNumberAt(whole, 12, 0x7FFFFFFF), Frame::TextPastEnd, 12, none,
+         false},
+        {"a record with no whole field", loggedAdifDatagram("<call:"), Frame::Message, 12, "<call:", false},
+        {"a record whose only value is cut", loggedAdifDatagram("<call:5>K1A"), Frame::Message, 12, "<call:5>K1A",
+         false},
+        {"a tag without its length", loggedAdifDatagram("<call:>K1ABC <eor>"), Frame::Message, 12,
+         "<call:>K1ABC <eor>", false},
+        {"a null ADIF text", DatagramBuilder(12).u32(0xFFFFFFFFu).bytes(), Frame::Message, 12, none, false},
+        {"\"<call:\" only after the ADIF text",
+         loggedAdifDatagram("<eor>") + QByteArray("\0\0\0\x0E<call:5>K1ABC ", 18), Frame::Message, 12, none, false},
+        {"a decode", decodeDatagram("CQ K1ABC FN42"), Frame::Message, 2, none, false},
+        {"a decode of an older schema, without its flags", decodeDatagram("CQ K1ABC FN42").chopped(2), Frame::Message,
+         2, none, false},
+        {"a decode cut inside its text", decodeDatagram("CQ POTA K1ABC FN42").left(55), Frame::TextPastEnd, 2, none,
+         false},
+        {"a heartbeat", DatagramBuilder(0).u32(3).text("2.6").text("x").bytes(), Frame::Message, 0, none, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wsjtx::Message m = wsjtx::readMessage(c.datagram);
+        EXPECT_EQ(int(m.frame), int(c.frame));
+        EXPECT_EQ(m.frame == Frame::Message, wsjtx::frameFaultText(m.frame).isEmpty());
+        EXPECT_EQ(m.type, c.type);
+        const QString record = wsjtx::recordText(m.adif);
+        EXPECT_EQ(record.isNull(), c.record.isNull());
+        EXPECT_EQ(record, QString::fromLatin1(c.record));
+        EXPECT_EQ(!record.isNull() && wsjtx::holdsWholeField(m.adif), c.contact);
+    }
 }
 
 class WsjtxIntake : public FormTest {
@@ -240,8 +318,12 @@ TEST_F(WsjtxIntake, LoggedContactsBecomeLogBookRows) {
         EXPECT_EQ(readFile(wsjtPath()), wsjtBefore + record.toUtf8() + "\r\n");
         EXPECT_TRUE(readFile(dataDir() + "/vexo.log").contains(c.cells[2].toUtf8())) << "saved";
     }
-    // Only the plots that could not be drawn are reported.
-    EXPECT_EQ(logTexts().filter("Map: cannot plot").size(), logTexts().size()) << logTexts().join('\n').toStdString();
+    // Only the plots that could not be drawn are reported, and the two datagrams too short to
+    // be messages, once: they came from one sender.
+    const QStringList noMessage = logTexts().filter("WSJT-x UDP: A sender sent a datagram that is no WSJT-X message");
+    EXPECT_EQ(noMessage.size(), 1);
+    EXPECT_EQ(logTexts().filter("Map: cannot plot").size() + noMessage.size(), logTexts().size())
+        << logTexts().join('\n').toStdString();
     EXPECT_TRUE(dialogs->exceptions.isEmpty());
     EXPECT_TRUE(beeps.isEmpty());
 }
@@ -419,8 +501,12 @@ TEST_F(WsjtxIntake, DecodeSearch) {
     form->ipwMCast1DataIn(decodeDatagram("cq pota w1aw fn31"));
     form->ipwMCast1DataIn(decodeDatagram("CQ POTA W1AW FN31"));
     form->ipwMCast1DataIn(cq.left(11));
-    EXPECT_EQ(logTexts(), (QStringList{"SYS |CQ POTA K1ABC FN42", "SYS |CQ POTA W1AW FN31"}))
+    ASSERT_EQ(logTexts().size(), 3) << logTexts().join('\n').toStdString();
+    EXPECT_EQ(logTexts().mid(0, 2), (QStringList{"SYS |CQ POTA K1ABC FN42", "SYS |CQ POTA W1AW FN31"}))
         << "the flag bytes after the text are not in the line";
+    EXPECT_TRUE(logTexts()[2].startsWith("SYS |WSJT-x UDP: A sender sent a datagram that is no WSJT-X message (too "
+                                         "short for a message's header)"))
+        << logTexts()[2].toStdString();
     EXPECT_TRUE(logLines()[0].contains(" VEXO  <- SYS  | ")) << logLines()[0].toStdString();
     EXPECT_EQ(beeps, (QList<QPair<int, int>>{{900, 45}, {900, 45}}));
 
@@ -510,6 +596,86 @@ TEST_F(WsjtxOverLoopback, AMulticastGroupJoinedOnLoopback) {
     ASSERT_TRUE(lo.isValid());
     listenOn("239.255.77.2");
     sendAndCheck(QHostAddress("239.255.77.2"), lo);
+}
+
+// Datagrams that are no message (another program's, one cut short) or no contact, from two
+// senders: nothing is logged, nothing is alerted, and the traffic log names each sender once.
+// A whole contact after them is taken as ever.
+TEST_F(WsjtxOverLoopback, DatagramsThatAreNoContactLogNothingAndAreSaidOncePerSender) {
+    listenOn("127.0.0.1");
+    const QByteArray wsjtBefore = readFile(wsjtPath());
+    const QByteArray whole = loggedAdifDatagram(WellFormed);
+    const QList<QByteArray> refused = {
+        withNumberAt(whole, 0, 0x12345678),
+        whole.left(whole.size() - 10),
+        withNumberAt(whole, 12 + 4 + 6, WellFormed.size() + 1),
+        loggedAdifDatagram("<call:"),
+        decodeDatagram("CQ POTA K1ABC FN42").left(55),
+    };
+    QUdpSocket first, second;
+    ASSERT_TRUE(first.bind(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(second.bind(QHostAddress::LocalHost, 0));
+    for (QUdpSocket* sender : {&first, &second})
+        for (const QByteArray& d : refused) ASSERT_EQ(sender->writeDatagram(d, QHostAddress::LocalHost, port), d.size());
+    ASSERT_EQ(first.writeDatagram(whole, QHostAddress::LocalHost, port), whole.size());
+    // The contact came last: once it is taken, so is everything before it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->LoggedQsoCount == 1; }, 5000));
+    EXPECT_EQ(form->LogGrid->cell(2, 1), "K1ABC");
+    EXPECT_EQ(readFile(wsjtPath()), wsjtBefore + WellFormed + "\r\n");
+    EXPECT_TRUE(beeps.isEmpty());
+    const QStringList said = logTexts().filter("WSJT-x UDP:");
+    ASSERT_EQ(said.size(), 2) << logTexts().join('\n').toStdString();
+    for (const QUdpSocket* sender : {&first, &second}) {
+        const QStringList lines = said.filter(QStringLiteral("127.0.0.1:%1 sent").arg(sender->localPort()));
+        ASSERT_EQ(lines.size(), 1) << said.join('\n').toStdString();
+        EXPECT_TRUE(lines[0].contains("no WSJT-X message (not WSJT-X's magic number)")) << lines[0].toStdString();
+    }
+}
+
+// The close takes the contacts that wait at the listener (sent while a turn waited for the
+// disk, or several at once) in one last turn of its own: each lands in both files, vexo.log
+// is written once for all of them, and a decode waiting among them sounds no alert.
+TEST_F(WsjtxOverLoopback, TheCloseTakesTheContactsWaitingAndSavesThemTogether) {
+    listenOn("127.0.0.1");
+    const QString bookPath = dataDir() + "/vexo.log";
+    const QByteArray wsjtBefore = readFile(wsjtPath());
+    constexpr int kWaiting = 3;
+    QUdpSocket sender;
+    QByteArray records;
+    for (int i = 0; i < kWaiting; ++i) {
+        const QByteArray record = "<call:6>KC" + QByteArray::number(1000 + i) + " <mode:3>FT8 <eor>";
+        const QByteArray d = loggedAdifDatagram(record);
+        ASSERT_EQ(sender.writeDatagram(d, QHostAddress::LocalHost, port), d.size());
+        records += record + "\r\n";
+        if (i == 1) {
+            const QByteArray decode = decodeDatagram("CQ POTA K1ABC FN42");
+            ASSERT_EQ(sender.writeDatagram(decode, QHostAddress::LocalHost, port), decode.size());
+        }
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!form->WsjtxListener->hasPendingDatagrams() && t.elapsed() < 5000) QThread::msleep(5);
+    // A change of vexo.log's size seen at a sync is one write of it: appended one contact at a
+    // time, it would change at each contact's sync.
+    int bookWrites = 0;
+    qint64 bookSize = QFileInfo(bookPath).size();
+    const auto sawBook = [&] {
+        const qint64 now = QFileInfo(bookPath).size();
+        if (now != bookSize) ++bookWrites;
+        bookSize = now;
+    };
+    platform::services().beforeDiskSync = sawBook;
+    form->FormClose();  // without the message loop: no turn of the listener runs
+    platform::services().beforeDiskSync = nullptr;
+    sawBook();
+    EXPECT_EQ(bookWrites, 1);
+    EXPECT_EQ(form->LoggedQsoCount, kWaiting);
+    EXPECT_EQ(readFile(wsjtPath()), wsjtBefore + records);
+    const logbook::LogFileReadResult book = logbook::parseLogFile(readFile(bookPath));
+    ASSERT_TRUE(book.ok()) << book.error;
+    for (int i = 0; i < kWaiting; ++i) EXPECT_EQ(book.table.cell(2, 1 + i), "KC" + QString::number(1000 + i));
+    EXPECT_TRUE(beeps.isEmpty());
+    EXPECT_TRUE(logTexts().filter("CQ POTA").isEmpty()) << logTexts().join('\n').toStdString();
 }
 
 // Contacts faster than the files take them: one turn of the data handler takes a bounded

@@ -498,8 +498,7 @@ TEST_F(WsjtListener, AContactInAStartUpMessageBoxReachesBothLogs) {
             void showMessage(const QString& text) override {
                 RecordingDialogs::showMessage(text);
                 QUdpSocket sender;
-                const QByteArray contact =
-                    QByteArray("\xAD\xBC\xCB\xDA\0\0\0\x02\0\0\0\x0C", 12) + "<call:5>DL6KL <gridsquare:4>JO62 <eor>";
+                const QByteArray contact = testsupport::loggedAdifDatagram("<call:5>DL6KL <gridsquare:4>JO62 <eor>");
                 ASSERT_EQ(sender.writeDatagram(contact, QHostAddress::LocalHost, port), contact.size());
                 ASSERT_TRUE(QTest::qWaitFor([&] { return form->LoggedQsoCount >= 1; }, 5000));
             }

@@ -6,9 +6,12 @@
 #include "platform/services.h"
 #include "support/contact_flood.h"
 #include "support/file_bytes.h"
+#include "support/program_process.h"
 #include "support/pty.h"
 #include "support/simulator_fixture.h"
+#include "support/wsjtx_datagram.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSocketNotifier>
@@ -16,6 +19,7 @@
 #include <QUdpSocket>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <sys/socket.h>
@@ -167,10 +171,12 @@ TEST_F(WsjtxOnASlowDisk, ThePollTheRelayAndAQuitGoOnUnderAStreamOfContacts) {
     int wake[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wake), 0);
     Clock::time_point closeBegan, closed;
+    int takenInTurns = 0;  // the close takes what waits in one last turn of its own
     QSocketNotifier notifier(wake[0], QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
         notifier.setEnabled(false);
         closeBegan = Clock::now();
+        takenInTurns = form->LoggedQsoCount;
         form->FormClose();
         closed = Clock::now();
     });
@@ -229,7 +235,58 @@ TEST_F(WsjtxOnASlowDisk, ThePollTheRelayAndAQuitGoOnUnderAStreamOfContacts) {
     EXPECT_EQ(inBook, flood.calls().mid(0, inBook.size())) << "in the order sent, none twice";
     // A contact's two syncs (16 ms) and the last WSJT.log save's one (8 ms) fill a turn: each
     // turn takes one contact and saves WSJT.log once; only the first has no save before it.
-    EXPECT_GE(wsjtLogSaves->count(), inBook.size() - 1) << "WSJT.log saves for " << inBook.size() << " contacts";
+    EXPECT_GE(wsjtLogSaves->count(), takenInTurns - 1) << "WSJT.log saves for " << takenInTurns << " contacts";
 }
 
 #endif
+
+namespace {
+
+// Whether a UDP socket of this machine is bound to 127.0.0.1 and `port`.
+bool udpListening(quint16 port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly)) return false;
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : table.readAll().split('\n'))
+        if (line.simplified().split(' ').value(1) == local) return true;
+    return false;
+}
+
+}  // namespace
+
+// WSJT-X logs several contacts at once in its fox mode. On a slow disk the first of them
+// starts a turn that waits for the disk's syncs, and the others wait in the socket's queue;
+// a quit that comes right after (a logout, a shutdown) finds them there. The close takes them
+// all and saves them with its own save, in both files, in the order sent.
+TEST(WsjtxOnASlowDiskProcess, AQuitRightAfterABurstOfContactsSavesEveryOneOfThem) {
+    constexpr int kSyncMs = 300;
+    constexpr int kBurst = 10;
+    testsupport::Program program;
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    program.store({{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+    program.setEnv("LD_PRELOAD", SLOW_SYNC_PATH);
+    program.setEnv("VEXO_BENCH_SYNC_MS", QString::number(kSyncMs));
+    // A sanitizer build wants its runtime first among the preloaded libraries.
+    program.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    ASSERT_TRUE(program.start());
+    // WSJT.log is made by the start-up's last step, after the listener has started.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(program.dataPath("WSJT.log")) && udpListening(port); },
+                                60000))
+        << program.errors().constData();
+
+    QUdpSocket wsjtx;
+    QList<QByteArray> calls;
+    for (int i = 0; i < kBurst; ++i) {
+        const QByteArray call = "K" + QByteArray::number(100000 + i);
+        const QByteArray d = testsupport::loggedAdifDatagram("<call:7>" + call + " <name:4>Anna <mode:3>FT8 <eor>");
+        ASSERT_EQ(wsjtx.writeDatagram(d, QHostAddress::LocalHost, port), d.size());
+        calls << call;
+    }
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.endedNormally(60000)) << program.errors().right(2000).constData();
+    EXPECT_EQ(testsupport::logBookCalls(program.data("vexo.log")), calls) << program.errors().right(2000).constData();
+    EXPECT_EQ(testsupport::wsjtLogCalls(program.data("WSJT.log")), calls);
+}
