@@ -329,6 +329,18 @@ TEST_F(WsjtxIntake, LoggedContactsBecomeLogBookRows) {
 }
 
 // ADIF's tag names are case-insensitive; other programs than WSJT-X write them in upper case.
+// A sender is named once; a stream of senders (a new port at each run of a broken program,
+// or on purpose) does not fill the traffic log or the list of senders named.
+TEST_F(WsjtxIntake, RefusedSendersAreNamedOnceAndOnlyAFewHundredOfThem) {
+    const QByteArray notWsjtx = QByteArray(40, 'x');
+    for (int port = 1; port <= 2000; ++port)
+        for (int again = 0; again < 2; ++again) form->ipwMCast1DataIn(notWsjtx, QStringLiteral("127.0.0.1:%1").arg(port));
+    const QStringList said = logTexts().filter("WSJT-x UDP:");
+    EXPECT_EQ(said.size(), 256);
+    EXPECT_EQ(said.filter("127.0.0.1:1 sent").size(), 1);
+    EXPECT_EQ(form->LoggedQsoCount, 0);
+}
+
 TEST_F(WsjtxIntake, TagNamesAreFoundInAnyCase) {
     struct Case {
         const char* name;
