@@ -136,8 +136,7 @@ void TForm1::saveLogBook() {
         // Until it is written whole, the file is not the grid's: after a failed rewrite the
         // next contact is not appended to what another program left in it.
         m_logFileState = {};
-        keepChangedLogFile(path, m_logBookStamp, bytes, true);
-        m_logBookStamp = logbook::replaceFile(path, bytes);
+        m_logBookStamp = rewriteLogFile(path, m_logBookStamp, bytes, true);
         m_logBookRowsDigest = logbook::logBookRowsDigest(bytes);
         m_logFileState = {true, LogGrid->rowCount(), LogGrid->columnCount(),
                           int(logbook::serializeLogHeader(LogGrid->table()).size())};

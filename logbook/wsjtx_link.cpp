@@ -238,7 +238,6 @@ void TForm1::saveWsjtLog() {
     }
     m_wsjtLogFileState = {};
     const QByteArray bytes = WsjtLogLines.encoded();
-    keepChangedLogFile(path, m_wsjtLogStamp, bytes, false);
-    m_wsjtLogStamp = logbook::replaceFile(path, bytes);
+    m_wsjtLogStamp = rewriteLogFile(path, m_wsjtLogStamp, bytes, false);
     m_wsjtLogFileState = {!info.isSymLink(), WsjtLogLines.size(), WsjtLogLines.encoding()};
 }
