@@ -1117,6 +1117,9 @@ private:
     // Whether writing `next` over a file that holds `found` loses nothing of it.
     bool rewriteLosesNothing(const QByteArray& found, const QByteArray& next, bool logBook) const;
     void sayKeptLogFile(const QString& text);
+    // The file is not as the program's last load or save left it (the close then writes it).
+    bool logBookChangedSinceSave() const;
+    bool wsjtLogChangedSinceSave();
     // Copies kept since the last box, said in a box once the save that kept them is over.
     QStringList m_keptLogFileNotes;
     void showKeptLogFileNotes();

@@ -296,3 +296,60 @@ TEST_F(LogFileChange, ACopyKeptRightBeforeTheCloseIsSaidInTheClosesBox) {
     EXPECT_TRUE(dialogs->messages[0].contains(copy));
     EXPECT_EQ(readFile(copy), "<call:5>DL1AA <eor>\r\n<call:6>W9OTHR <eor>\r\n");
 }
+
+// An editor loaded the file before the last contact and saves its buffer, one call sign
+// fixed, after it; the program is closed before another contact. The close writes the file
+// anew with every contact and keeps the editor's version beside it, and says so in its box,
+// on the error output and in the traffic log.
+TEST_F(LogFileChange, AnOutsideSaveBeforeTheCloseIsKeptAndTheContactWrittenBack) {
+    // The editor's save of `buffer`: a new file renamed over the old one, or the old one
+    // written over from its start.
+    using Save = std::function<void(const QString& path, const QByteArray& buffer)>;
+    const Save byRename = [](const QString& path, const QByteArray& buffer) {
+        writeFile(path + ".editor-tmp", buffer);
+        ASSERT_EQ(::rename(QFile::encodeName(path + ".editor-tmp").constData(), QFile::encodeName(path).constData()),
+                  0);
+    };
+    const Save inPlace = [](const QString& path, const QByteArray& buffer) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(buffer), buffer.size());
+    };
+    const struct {
+        const char* file;
+        const char* how;
+        Save save;
+    } cases[] = {
+        {"vexo.log", "by rename", byRename},
+        {"vexo.log", "in place", inPlace},
+        {"WSJT.log", "by rename", byRename},
+        {"WSJT.log", "in place", inPlace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " saved " + c.how);
+        restart();
+        const QString path = dataDir() + '/' + c.file;
+        logContact(kFirst);
+        const QByteArray buffer = readFile(path).replace("DL1AA", "DL1EDIT");
+        logContact(kSecond);
+        ASSERT_TRUE(readFile(path).contains("F5ZZ"));
+        c.save(path, buffer);
+        QTest::qWait(0);
+        testing::internal::CaptureStderr();
+        form->FormClose();
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        QTest::qWait(0);
+
+        const QString copy = dataDir() + '/' + kCopyName.arg(c.file);
+        EXPECT_EQ(readFile(copy), buffer) << "the editor's version, kept as it saved it";
+        expectBothContactsAsTheProgramHoldsThem();
+        const QString text = QStringLiteral("%1 was changed by another program since VEXO last read or wrote it. "
+                                            "That version is kept unchanged as %2; %1 is written anew from what "
+                                            "VEXO holds, so the other program's changes are only in the copy.")
+                                 .arg(path, copy);
+        ASSERT_EQ(dialogs->messages.size(), 1) << dialogs->messages.join('\n').toStdString();
+        EXPECT_TRUE(dialogs->messages[0].contains(text)) << dialogs->messages[0].toStdString();
+        EXPECT_EQ(logTexts().filter(text).size(), 1) << logTexts().join('\n').toStdString();
+        EXPECT_EQ(QString::fromLocal8Bit(stderrText), text + '\n');
+    }
+}
