@@ -9,7 +9,7 @@ save write that file whole, keeping what the other program wrote as a ".changed-
 it. A line added while that rewrite is under way may be lost with the old file.
 
 At the end the script looks for every outside line in both files and in every copy beside
-them, and counts the lines found nowhere. The same for every sync of the program waiting
+them, and counts the lines found nowhere (and the contacts sent and held by each file). The same for every sync of the program waiting
 each of --sync-ms milliseconds longer (bench/slow_sync, preloaded; the build's bench folder
 must hold it), and with --before DIR for the build before a change in the same run.
 
@@ -59,6 +59,14 @@ class OutsideWriter:
         self.thread.join(5)
 
 
+def count_contacts(folder):
+    """The sender's contacts each file holds (call signs K000000 on; the outside lines are OUT...)."""
+    def lines(name, starts, holds):
+        with open(os.path.join(folder, name), "rb") as f:
+            return sum(1 for line in f if line.startswith(starts) and holds in line)
+    return lines("vexo.log", b"2,", b",K0"), lines("WSJT.log", b"<call:7>K0", b"")
+
+
 def lost_lines(folder, added):
     """The outside lines in neither file nor any copy beside it, per file."""
     held = {}
@@ -105,12 +113,14 @@ def run(build, seconds, rate, lines, slow_sync, sync_ms, seed):
             p.wait(10)
         lost = lost_lines(data, writer.added)
         copies = len(glob.glob(os.path.join(data, "*.changed-*")))
+        book, wsjt = count_contacts(data)
         relay.close()
         os.close(ext_master)
         os.close(ext_slave)
         s.send_signal(signal.SIGTERM)
         s.wait(10)
-    return {"added": len(writer.added), "lost": len(lost), "copies": copies, "sent": stream.sent,
+    return {"added": len(writer.added), "lost": len(lost), "copies": copies, "sent": stream.sent, "book": book,
+            "wsjt": wsjt,
             "lost_by_file": {n: sum(1 for f, _ in lost if f == n) for n in ("vexo.log", "WSJT.log")}}
 
 
@@ -133,9 +143,10 @@ def main():
         for name, build in builds:
             r = run(build, a.seconds, a.rate, a.lines, slow_sync, sync_ms, a.seed)
             print("%-10s syncs +%3d ms: outside lines %4d, lost %4d (%.1f %%; vexo.log %d, WSJT.log %d), "
-                  "copies %d, contacts sent %d"
+                  "copies %d; contacts sent %d, in vexo.log %d, in WSJT.log %d"
                   % (name, sync_ms, r["added"], r["lost"], 100.0 * r["lost"] / max(1, r["added"]),
-                     r["lost_by_file"]["vexo.log"], r["lost_by_file"]["WSJT.log"], r["copies"], r["sent"]),
+                     r["lost_by_file"]["vexo.log"], r["lost_by_file"]["WSJT.log"], r["copies"], r["sent"],
+                     r["book"], r["wsjt"]),
                   flush=True)
     return 0
 
