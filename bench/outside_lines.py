@@ -102,9 +102,19 @@ def run(build, seconds, rate, lines, slow_sync, sync_ms, seed):
         writer = OutsideWriter(data, lines, seed)
         time.sleep(seconds)
         writer.close()
-        time.sleep(2 + sync_ms * 0.02)  # the last contacts saved, the last lines met
+        time.sleep(2 + sync_ms * 0.02)  # the last lines met by a contact's save
         stream.close()
-        time.sleep(1 + sync_ms * 0.02)
+        # A slow disk takes fewer contacts than are sent: the rest wait in the receive queue,
+        # and the close takes none of them. Closed once every contact is in both files, or
+        # once they stop growing.
+        held, since = None, time.monotonic()
+        while time.monotonic() - since < 5:
+            now = count_contacts(data)
+            if now == (stream.sent, stream.sent):
+                break
+            if now != held:
+                held, since = now, time.monotonic()
+            time.sleep(0.2)
         p.send_signal(signal.SIGTERM)
         try:
             p.wait(60)
