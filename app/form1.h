@@ -1110,7 +1110,20 @@ private:
     // Before `path` is written whole with `next`: when it is not as `last` has it and holds
     // something `next` would not write back, it is kept beside it and said. LogFileError when
     // no copy can be made. `logBook`: vexo.log, whose count and width lines are no content.
-    void keepChangedLogFile(const QString& path, platform::FileStamp& last, const QByteArray& next, bool logBook);
+    // What it held, when it was read.
+    std::optional<QByteArray> keepChangedLogFile(const QString& path, platform::FileStamp& last, const QByteArray& next,
+                                                 bool logBook);
+    // Writes `path` whole with `next`, what another program changed in it before kept as
+    // above, and what it changed while the new file was written kept likewise once the new
+    // file has taken its place. The stamp of the file written.
+    platform::FileStamp rewriteLogFile(const QString& path, platform::FileStamp& last, const QByteArray& next,
+                                       bool logBook);
+    // Whether writing `next` over a file that holds `found` loses nothing of it.
+    bool rewriteLosesNothing(const QByteArray& found, const QByteArray& next, bool logBook) const;
+    void sayKeptLogFile(const QString& text);
+    // The file is not as the program's last load or save left it (the close then writes it).
+    bool logBookChangedSinceSave() const;
+    bool wsjtLogChangedSinceSave();
     // Copies kept since the last box, said in a box once the save that kept them is over.
     QStringList m_keptLogFileNotes;
     void showKeptLogFileNotes();

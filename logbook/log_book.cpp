@@ -65,13 +65,15 @@ void TForm1::LoadLogBookFile() {
 
     logbook::LogFileReadResult read;
     QByteArray bytes;
-    // Before the read: a change made while it reads is then seen at the next save.
-    m_logBookStamp = platform::stampFile(path);
-    try {
-        bytes = logbook::readWholeFile(path);
+    // Stamped through the descriptor it is read through, before the read: a change made while
+    // it reads is then seen at the next save, and the stamp is of the file read.
+    platform::StampedBytes stamped = platform::readStamped(path);
+    m_logBookStamp = stamped.stamp;
+    if (stamped.error.isEmpty()) {
+        bytes = std::move(stamped.bytes);
         read = logbook::parseLogFile(bytes);
-    } catch (const LogFileError& e) {
-        read.error = QString::fromLocal8Bit(e.what());
+    } else {
+        read.error = stamped.error;
     }
     if (!read.ok()) {
         // The grid now holds no contacts; saving it would replace the whole log book with an
@@ -136,8 +138,7 @@ void TForm1::saveLogBook() {
         // Until it is written whole, the file is not the grid's: after a failed rewrite the
         // next contact is not appended to what another program left in it.
         m_logFileState = {};
-        keepChangedLogFile(path, m_logBookStamp, bytes, true);
-        m_logBookStamp = logbook::replaceFile(path, bytes);
+        m_logBookStamp = rewriteLogFile(path, m_logBookStamp, bytes, true);
         m_logBookRowsDigest = logbook::logBookRowsDigest(bytes);
         m_logFileState = {true, LogGrid->rowCount(), LogGrid->columnCount(),
                           int(logbook::serializeLogHeader(LogGrid->table()).size())};
@@ -181,6 +182,10 @@ bool TForm1::appendLastContact(const QString& path) {
     return true;
 }
 
+bool TForm1::logBookChangedSinceSave() const {
+    return m_logBookLoaded && platform::stampFile(logBookPath()) != m_logBookStamp;
+}
+
 void TForm1::SaveLogGridCsv(const QString& path) {
     const logbook::LogTable& table = LogGrid->table();
     // The empty entry row at the end is no contact: a program reading the copy would take
@@ -220,10 +225,13 @@ void TForm1::saveUnsavedContactsAtClose(const QStringList& otherFailures) {
     const bool takenForLogBook = std::exchange(m_wsjtxRowsForLogBook, 0) > 0;
     const bool taken = std::exchange(m_wsjtxTakenRows, 0) + std::exchange(m_wsjtxTakenLinesOnly, 0) > 0;
     m_wsjtxLogBookFailure.reset();  // said below, with the close's own try
-    // The log book on screen is written whole, with any cells changed by hand.
-    if (takenForLogBook || m_unsaved.pending(ContactFile::LogBook))
+    // The log book on screen is written whole, with any cells changed by hand. A file that
+    // another program wrote since the last save (an editor's save of a buffer loaded before the
+    // last contact) is written too, as a save writes a changed file: what the other program
+    // wrote kept beside it and said, the file written anew with every contact.
+    if (takenForLogBook || m_unsaved.pending(ContactFile::LogBook) || logBookChangedSinceSave())
         (void)platform::failureOf([this] { SaveLogBookFile(); });
-    if (taken || m_unsaved.pending(ContactFile::WsjtLog)) {
+    if (taken || m_unsaved.pending(ContactFile::WsjtLog) || wsjtLogChangedSinceSave()) {
         retryUnreadableWsjtLog();
         (void)platform::failureOf([this] { SaveWsjtLogFile(); });
     }

@@ -12,12 +12,29 @@
 #include <cstdio>
 #include <utility>
 
-void TForm1::keepChangedLogFile(const QString& path, platform::FileStamp& last, const QByteArray& next,
-                                bool logBook) {
+namespace {
+
+QString keptText(const QString& path, const QString& copy) {
+    return QStringLiteral("%1 was changed by another program since VEXO last read or wrote it. That version is kept "
+                          "unchanged as %2; %1 is written anew from what VEXO holds, so the other program's changes "
+                          "are only in the copy.")
+        .arg(path, copy);
+}
+
+}  // namespace
+
+bool TForm1::rewriteLosesNothing(const QByteArray& found, const QByteArray& next, bool logBook) const {
+    // Touched, copied back as it was, or cut short: nothing of it is lost.
+    return (logBook && logbook::logBookRowsDigest(found) == m_logBookRowsDigest) ||
+           logbook::rewriteKeepsEveryLine(found, next, logBook);
+}
+
+std::optional<QByteArray> TForm1::keepChangedLogFile(const QString& path, platform::FileStamp& last,
+                                                     const QByteArray& next, bool logBook) {
     const platform::FileStamp now = platform::stampFile(path);
-    if (now == last) return;
+    if (now == last) return std::nullopt;
     // Deleted or emptied, nothing of it is lost; what is no plain file, the write refuses.
-    if (!now.exists || !now.regular || now.size == 0) return;
+    if (!now.exists || !now.regular || now.size == 0) return std::nullopt;
     auto refuse = [&](const QString& why) {
         throw logbook::LogFileError(QStringLiteral("Cannot write %1: it was changed by another program since VEXO "
                                                    "last read or wrote it, and %2, so it is left as it is")
@@ -26,27 +43,44 @@ void TForm1::keepChangedLogFile(const QString& path, platform::FileStamp& last, 
                                         .toStdString());
     };
     // Read only now that it changed: a save of an unchanged file costs a look at its stamp.
-    QByteArray held;
-    try {
-        held = logbook::readWholeFile(path);
-    } catch (const logbook::LogFileError& e) {
-        refuse(QStringLiteral("it cannot be read (%1)").arg(QString::fromLocal8Bit(e.what())));
-    }
-    // Touched, copied back as it was, or cut short: nothing of it is lost.
-    const bool asLeft = logBook && logbook::logBookRowsDigest(held) == m_logBookRowsDigest;
-    if (asLeft || logbook::rewriteKeepsEveryLine(held, next, logBook)) {
-        last = now;
-        return;
+    // The stamp is of the file read, taken before its bytes through the same descriptor.
+    const platform::StampedBytes read = platform::readStamped(path);
+    if (!read.error.isEmpty()) refuse(QStringLiteral("it cannot be read (%1)").arg(read.error));
+    if (rewriteLosesNothing(read.bytes, next, logBook)) {
+        last = read.stamp;
+        return read.bytes;
     }
     const platform::KeptCopy kept =
-        platform::keepCopyBeside(path, QStringLiteral(".changed-"), held, platform::nowUtc());
+        platform::keepCopyBeside(path, QStringLiteral(".changed-"), read.bytes, platform::nowUtc());
     if (!kept.ok()) refuse(QStringLiteral("no copy of it could be made (%1)").arg(kept.error));
     // Kept: a write that fails after this keeps no second copy of it.
-    last = now;
-    const QString text = QStringLiteral("%1 was changed by another program since VEXO last read or wrote it. That "
-                                        "version is kept unchanged as %2; %1 is written anew from what VEXO holds, "
-                                        "so the other program's changes are only in the copy.")
-                             .arg(path, kept.path);
+    last = read.stamp;
+    sayKeptLogFile(keptText(path, kept.path));
+    return read.bytes;
+}
+
+platform::FileStamp TForm1::rewriteLogFile(const QString& path, platform::FileStamp& last, const QByteArray& next,
+                                           bool logBook) {
+    const std::optional<QByteArray> held = keepChangedLogFile(path, last, next, logBook);
+    // Until the new file has the name, another program may still add a line to the old one or
+    // put its own file in its place: what the new file displaces is looked at once more.
+    const platform::ReplacedFile old{
+        last, held, [&](const QByteArray& found) { return rewriteLosesNothing(found, next, logBook); },
+        QStringLiteral(".changed-"), platform::nowUtc()};
+    const platform::DiskWrite written = platform::replaceFileDurably(path, next, old);
+    const platform::FileStamp stamp = logbook::requireWritten(path, written);
+    if (!written.displaced.path.isEmpty()) {
+        sayKeptLogFile(keptText(path, written.displaced.path));
+    } else if (!written.displaced.error.isEmpty()) {
+        sayKeptLogFile(QStringLiteral("%1 was changed by another program while VEXO wrote it anew, and that version "
+                                      "could not be kept (%2): %1 holds what VEXO holds, without the other program's "
+                                      "changes.")
+                           .arg(path, written.displaced.error));
+    }
+    return stamp;
+}
+
+void TForm1::sayKeptLogFile(const QString& text) {
     // Said at once where it cannot hold anything up; the box waits until the save is over.
     WriteTrafficLogLine(LogSys, LogWarning, text);
     if (!platform::quitRequested()) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());

@@ -30,17 +30,21 @@ QString wsjtLogPath() { return platform::dataFolderPath() + QStringLiteral("/WSJ
 struct ReadWsjtLog {
     logbook::TextLines text;
     qint64 size = 0;
+    // Taken through the descriptor it was read through, before the read: a change made while
+    // it is read is then seen at the next save.
+    platform::FileStamp stamp;
 };
 
 ReadWsjtLog readWsjtLog(const QString& path) {
     ReadWsjtLog read;
-    try {
-        const QByteArray bytes = logbook::readWholeFile(path);
-        read.size = bytes.size();
-        read.text = logbook::decodeTextLines(bytes);
-    } catch (const LogFileError& e) {
-        read.text.error = QString::fromLocal8Bit(e.what());
+    const platform::StampedBytes stamped = platform::readStamped(path);
+    read.stamp = stamped.stamp;
+    if (!stamped.error.isEmpty()) {
+        read.text.error = stamped.error;
+        return read;
     }
+    read.size = stamped.bytes.size();
+    read.text = logbook::decodeTextLines(stamped.bytes);
     return read;
 }
 
@@ -158,9 +162,8 @@ void TForm1::LoadWsjtLogFile() {
         return;
     }
 
-    // Before the read: a change made while it reads is then seen at the next save.
-    m_wsjtLogStamp = platform::stampFile(path);
     ReadWsjtLog read = readWsjtLog(path);
+    m_wsjtLogStamp = read.stamp;
     logbook::TextLines& text = read.text;
     if (!text.error.isEmpty()) {
         // The lines were not loaded from it: writing them back would replace every contact
@@ -185,8 +188,9 @@ void TForm1::LoadWsjtLogFile() {
 
 void TForm1::retryUnreadableWsjtLog() {
     if (m_unreadableWsjtLog.isEmpty() || m_unreadableWsjtLog != wsjtLogPath()) return;
-    const platform::FileStamp stamp = platform::stampFile(m_unreadableWsjtLog);
-    logbook::TextLines text = readWsjtLog(m_unreadableWsjtLog).text;
+    ReadWsjtLog read = readWsjtLog(m_unreadableWsjtLog);
+    const platform::FileStamp stamp = read.stamp;
+    logbook::TextLines& text = read.text;
     if (!text.error.isEmpty()) {
         m_wsjtLogReadError = text.error;
         return;
@@ -198,6 +202,14 @@ void TForm1::retryUnreadableWsjtLog() {
     m_wsjtLogStamp = stamp;
     m_unreadableWsjtLog.clear();
     m_wsjtLogLoaded = true;
+}
+
+bool TForm1::wsjtLogChangedSinceSave() {
+    if (!m_wsjtLogLoaded || !m_unreadableWsjtLog.isEmpty() || platform::stampFile(wsjtLogPath()) == m_wsjtLogStamp)
+        return false;
+    // Not as the last save left it: nothing is appended to it, it is written whole.
+    m_wsjtLogFileState = {};
+    return true;
 }
 
 void TForm1::SaveWsjtLogFile() { saveContactFile(logbook::ContactFile::WsjtLog, &TForm1::saveWsjtLog); }
@@ -238,7 +250,6 @@ void TForm1::saveWsjtLog() {
     }
     m_wsjtLogFileState = {};
     const QByteArray bytes = WsjtLogLines.encoded();
-    keepChangedLogFile(path, m_wsjtLogStamp, bytes, false);
-    m_wsjtLogStamp = logbook::replaceFile(path, bytes);
+    m_wsjtLogStamp = rewriteLogFile(path, m_wsjtLogStamp, bytes, false);
     m_wsjtLogFileState = {!info.isSymLink(), WsjtLogLines.size(), WsjtLogLines.encoding()};
 }

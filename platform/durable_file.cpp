@@ -1,5 +1,6 @@
 #include "platform/durable_file.h"
 
+#include "platform/regular_file.h"
 #include "platform/services.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -75,6 +77,21 @@ QByteArray lastBytesAfterAppend(const FileStamp& was, const QByteArray& tail, co
     const qint64 start = newSize - last.size();
     for (qint64 i = start; i < std::min<qint64>(head.size(), newSize); ++i) last[i - start] = head[i];
     return last;
+}
+
+// Makes a copy of `path` under the first free name "<path><mark><yyyyMMdd-HHmmss of utc>",
+// "-2", "-3" ... "-1000": `make` is given each name in turn until it does not find it taken.
+KeptCopy keepUnderFreeName(const QString& path, const QString& mark, const QDateTime& utc,
+                           const std::function<DiskWrite(const QString& copy)>& make) {
+    const QString base = path + mark + utc.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n <= 1000; ++n) {
+        const QString copy = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+        const DiskWrite made = make(copy);
+        if (made.nameTaken) continue;
+        if (!made.ok()) return {QString(), QStringLiteral("%1: %2").arg(copy, made.error)};
+        return {copy, QString()};
+    }
+    return {QString(), QStringLiteral("every name from %1 to %1-1000 is taken").arg(base)};
 }
 
 DiskWrite changedSince() {
@@ -176,6 +193,8 @@ void syncFolder(const FileSystemCalls& calls, const QString& folder) {
 struct NewFileRules {
     FileAccess access;
     const struct stat* old;  // null: there is no old file
+    // What the old file is to hold; null: it is renamed over, whatever it holds.
+    const ReplacedFile* expected = nullptr;
 };
 
 // The new file while it is written: its descriptor while open, its name once it has one.
@@ -213,8 +232,71 @@ int fillNewFile(const FileSystemCalls& calls, int fd, const QByteArray& bytes, c
 
 mode_t createMode(const NewFileRules& rules) { return rules.access == FileAccess::OwnerOnly ? 0600 : 0666; }
 
+#if defined(RENAME_EXCHANGE) && defined(RENAME_NOREPLACE)
+constexpr unsigned kExchange = RENAME_EXCHANGE;
+constexpr unsigned kNoReplace = RENAME_NOREPLACE;
+#else
+constexpr unsigned kExchange = 1U << 1;
+constexpr unsigned kNoReplace = 1U << 0;
+#endif
+
+// The file system (or the kernel) cannot swap or rename without replacing.
+bool cannotRenameSo(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// The whole content of the file open on `fd`, which its stamp says is `stamp.size` bytes long
+// (a file growing meanwhile is read on to its end). The error, or 0.
+int readToEnd(const FileSystemCalls& calls, int fd, QByteArray& bytes, qint64 size) {
+    bytes.resize(size);
+    if (const int error = readAll(calls, fd, bytes, 0)) return error;
+    char more[4096];
+    for (;;) {
+        const ssize_t n = calls.pread(fd, more, sizeof more, off_t(bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        bytes.append(more, n);
+    }
+}
+
+// The old file, open on `fd`, has just lost its name to the new one: when it is not what the
+// caller expects it to hold, and the new bytes would lose something of it, it is kept beside
+// the new one under a copy's name. `secondName` is a name it has still (it is then given the
+// copy's name as another one, with no byte copied: what the other program goes on writing
+// to it is in the copy too), or empty.
+void keepDisplaced(const FileSystemCalls& calls, int fd, const QByteArray& secondName, const QString& target,
+                   const ReplacedFile& expected, DiskWrite& written) {
+    FileStamp found;
+    QByteArray bytes;
+    if (int error = stampOpenFile(calls, fd, found)) {
+        written.displaced.error = qt_error_string(error);
+        return;
+    }
+    if (found == expected.stamp || !found.regular) return;
+    if (const int error = readToEnd(calls, fd, bytes, found.size)) {
+        written.displaced.error = qt_error_string(error);
+        return;
+    }
+    if (expected.bytes && bytes == *expected.bytes) return;
+    if (expected.losesNothing && expected.losesNothing(bytes)) return;
+    const KeptCopy kept = keepUnderFreeName(target, expected.mark, expected.utc, [&](const QString& copy) -> DiskWrite {
+        const QByteArray copyName = QFile::encodeName(copy);
+        if (!secondName.isEmpty()) {
+            if (calls.linkat(AT_FDCWD, secondName.constData(), AT_FDCWD, copyName.constData(), 0) == 0) return {};
+            if (errno == EEXIST) {
+                DiskWrite taken = failed(EEXIST);
+                taken.nameTaken = true;
+                return taken;
+            }
+        }
+        // No second name, or the file system has no such names: a copy of the bytes read.
+        return createFileDurably(copy, bytes, FileAccess::AsBefore, calls);
+    });
+    written.displaced = {kept.path, kept.error};
+}
+
 // The new file, closed and named, takes the target's place.
-DiskWrite putInPlace(const FileSystemCalls& calls, NewFile& file, const QString& target, const QByteArray& bytes) {
+DiskWrite putInPlace(const FileSystemCalls& calls, NewFile& file, const QString& target, const QByteArray& bytes,
+                     const NewFileRules& rules) {
     // Stamped through its own descriptor: once renamed, the name may be another file already.
     struct stat made{};
     if (::fstat(file.fd, &made) != 0) return abandon(calls, file, errno);
@@ -224,8 +306,71 @@ DiskWrite putInPlace(const FileSystemCalls& calls, NewFile& file, const QString&
     file.fd = -1;
     // A network file system may report a failed write only when the file is closed.
     if (closed != 0) return abandon(calls, file, errno);
-    if (calls.rename(file.name.constData(), QFile::encodeName(target).constData()) != 0)
-        return abandon(calls, file, errno);
+    const QByteArray targetName = QFile::encodeName(target);
+    if (!rules.expected) {
+        if (calls.rename(file.name.constData(), targetName.constData()) != 0) return abandon(calls, file, errno);
+        syncFolder(calls, QFileInfo(target).absolutePath());
+        return written;
+    }
+    // The old file, once the new one has its name: open, and under which name.
+    int oldFd = -1;
+    QByteArray oldName;
+    auto openOld = [&](const QByteArray& name) {
+        oldFd = calls.open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
+        if (oldFd >= 0) oldName = name;
+    };
+    bool swapped = false;
+    // A few rounds: the old file may be removed, or a new one made, between two tries.
+    for (int tries = 0; !swapped && tries < 3; ++tries) {
+        if (calls.renameat2(file.name.constData(), targetName.constData(), kExchange) == 0) {
+            swapped = true;
+            // The new file's temporary name is now the old file's.
+            openOld(file.name);
+            file.name.clear();
+            break;
+        }
+        if (errno == ENOENT) {
+            // No old file: the name is taken only while nobody else has made one.
+            if (calls.renameat2(file.name.constData(), targetName.constData(), kNoReplace) == 0) {
+                file.name.clear();
+                swapped = true;
+            } else if (errno != EEXIST && !cannotRenameSo(errno)) {
+                return abandon(calls, file, errno);
+            } else if (errno != EEXIST) {
+                break;
+            }
+            continue;
+        }
+        if (!cannotRenameSo(errno)) return abandon(calls, file, errno);
+        break;
+    }
+    if (!swapped) {
+        // No swap here: the old file gets a second name of its own just before the rename, so
+        // what is added to it up to the rename is still found. Where no file has two names,
+        // what it holds is read just before the rename; what comes between is lost.
+        for (int tries = 0; oldName.isEmpty() && tries < 100; ++tries) {
+            const QByteArray second = QFile::encodeName(temporaryName(target));
+            if (calls.linkat(AT_FDCWD, targetName.constData(), AT_FDCWD, second.constData(), 0) == 0) {
+                openOld(second);
+                if (oldFd < 0) ::unlink(second.constData());
+                break;
+            }
+            if (errno != EEXIST) break;
+        }
+        if (oldName.isEmpty()) oldFd = calls.open(targetName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+        if (calls.rename(file.name.constData(), targetName.constData()) != 0) {
+            const int error = errno;
+            if (oldFd >= 0) calls.close(oldFd);
+            if (!oldName.isEmpty()) ::unlink(oldName.constData());
+            return abandon(calls, file, error);
+        }
+        file.name.clear();
+    }
+    if (oldFd >= 0) {
+        keepDisplaced(calls, oldFd, oldName, target, *rules.expected, written);
+        calls.close(oldFd);
+    }
+    if (!oldName.isEmpty()) ::unlink(oldName.constData());
     syncFolder(calls, QFileInfo(target).absolutePath());
     return written;
 }
@@ -263,7 +408,7 @@ std::optional<DiskWrite> replaceThroughUnnamedFile(const FileSystemCalls& calls,
         }
     }
     if (file.name.isEmpty()) return abandon(calls, file, EEXIST);
-    return putInPlace(calls, file, target, bytes);
+    return putInPlace(calls, file, target, bytes, rules);
 #else
     Q_UNUSED(calls);
     Q_UNUSED(target);
@@ -288,7 +433,7 @@ DiskWrite replaceThroughNamedFile(const FileSystemCalls& calls, const QString& t
     }
     if (file.fd < 0) return failed(EEXIST);
     if (const int error = fillNewFile(calls, file.fd, bytes, rules)) return abandon(calls, file, error);
-    return putInPlace(calls, file, target, bytes);
+    return putInPlace(calls, file, target, bytes, rules);
 }
 
 }  // namespace
@@ -305,6 +450,17 @@ const FileSystemCalls& systemFileCalls() {
         },
         [](int fd) { return ::close(fd); },
         [](const char* from, const char* to) { return ::rename(from, to); },
+        [](const char* from, const char* to, unsigned flags) {
+#if defined(RENAME_EXCHANGE) && defined(RENAME_NOREPLACE)
+            return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+#else
+            Q_UNUSED(from);
+            Q_UNUSED(to);
+            Q_UNUSED(flags);
+            errno = EINVAL;
+            return -1;
+#endif
+        },
         [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
             return ::linkat(fromFolder, from, toFolder, to, flags);
         },
@@ -313,12 +469,21 @@ const FileSystemCalls& systemFileCalls() {
     return calls;
 }
 
+const FileSystemCalls& fileCalls() {
+    const std::shared_ptr<const FileSystemCalls>& chosen = services().fileSystemCalls;
+    return chosen ? *chosen : systemFileCalls();
+}
+
 DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileAccess access) {
-    return replaceFileDurably(path, bytes, access, systemFileCalls());
+    return replaceFileDurably(path, bytes, access, fileCalls());
+}
+
+DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, const ReplacedFile& old) {
+    return replaceFileDurably(path, bytes, FileAccess::AsBefore, fileCalls(), &old);
 }
 
 DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileAccess access,
-                             const FileSystemCalls& calls) {
+                             const FileSystemCalls& calls, const ReplacedFile* expected) {
     const QString target = followLinks(path);
     if (target.isEmpty()) return failed(ELOOP);
     const QByteArray targetName = QFile::encodeName(target);
@@ -333,13 +498,17 @@ DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileA
         // A file the user made read-only stays as it is.
         if (::access(targetName.constData(), W_OK) != 0) return failed(errno);
     }
-    const NewFileRules rules{access, existed ? &old : nullptr};
+    const NewFileRules rules{access, existed ? &old : nullptr, expected};
     if (std::optional<DiskWrite> written = replaceThroughUnnamedFile(calls, target, bytes, rules)) return *written;
     return replaceThroughNamedFile(calls, target, bytes, rules);
 }
 
 DiskWrite createFileDurably(const QString& path, const QByteArray& bytes, FileAccess access) {
-    const FileSystemCalls& calls = systemFileCalls();
+    return createFileDurably(path, bytes, access, fileCalls());
+}
+
+DiskWrite createFileDurably(const QString& path, const QByteArray& bytes, FileAccess access,
+                            const FileSystemCalls& calls) {
     const NewFileRules rules{access, nullptr};
     NewFile file;
     const QByteArray name = QFile::encodeName(path);
@@ -362,15 +531,24 @@ DiskWrite createFileDurably(const QString& path, const QByteArray& bytes, FileAc
 }
 
 DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteArray& tail, const QByteArray& head) {
-    return appendInPlace(path, was, tail, head, systemFileCalls());
+    return appendInPlace(path, was, tail, head, fileCalls());
 }
 
 DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteArray& tail, const QByteArray& head,
                         const FileSystemCalls& calls) {
     const QByteArray name = QFile::encodeName(path);
-    int fd = calls.open(name.constData(), O_RDWR | O_CLOEXEC, 0);
+    // Each write of the tail goes where the file ends at that moment, whatever another program
+    // did to it since it was looked at (on Linux a positioned write does so too).
+    int fd = calls.open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC, 0);
     // Gone since: not the file the caller left either.
     if (fd < 0) return errno == ENOENT ? changedSince() : failed(errno);
+    // Bytes that go over the first ones (the head, the old head put back) go where they are
+    // told.
+    auto writeInPlace = [&](int onFd, const QByteArray& bytes) {
+        const int flags = ::fcntl(onFd, F_GETFL);
+        if (flags < 0 || ::fcntl(onFd, F_SETFL, flags & ~O_APPEND) != 0) return errno;
+        return writeAll(calls, onFd, bytes, 0);
+    };
     // Looked at through the descriptor the bytes go through: the name may have been given to
     // another file since the caller looked, and a file grown since holds another program's
     // line where the new bytes would go.
@@ -393,9 +571,13 @@ DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteAr
     // Puts the file back as it was: its old first bytes, its old length, synced. Whatever
     // was written cannot be trusted, so the old bytes go back even where the new ones were
     // not started.
+    // A file another program cut shorter meanwhile is not made longer: that would fill it
+    // with NUL bytes up to the old size.
     auto restore = [&](int restoreFd) {
-        writeAll(calls, restoreFd, oldHead, 0);
-        while (calls.ftruncate(restoreFd, off_t(size)) != 0 && errno == EINTR) {}
+        writeInPlace(restoreFd, oldHead);
+        struct stat now{};
+        if (::fstat(restoreFd, &now) != 0 || now.st_size > off_t(size))
+            while (calls.ftruncate(restoreFd, off_t(size)) != 0 && errno == EINTR) {}
         syncFile(calls, restoreFd);
     };
     auto fail = [&](int error) {
@@ -408,7 +590,7 @@ DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteAr
     // Nothing to write over the first bytes (WSJT.log's lines): a second sync would only
     // wait for the disk once more, which a slow one makes long.
     if (!head.isEmpty()) {
-        if (const int error = writeAll(calls, fd, head, 0)) return fail(error);
+        if (const int error = writeInPlace(fd, head)) return fail(error);
         if (const int error = syncFile(calls, fd)) return fail(error);
     }
     // The time this write gave the file is known only from its own descriptor; its size and
@@ -513,6 +695,10 @@ DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileA
     return done;
 }
 
+DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, const ReplacedFile&) {
+    return replaceFileDurably(path, bytes, FileAccess::AsBefore);
+}
+
 DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteArray& tail, const QByteArray& head) {
     const qint64 size = was.size;
     HANDLE file = CreateFileW(nativeName(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -614,17 +800,29 @@ FileStamp stampFile(const QString& path) {
     return stamp;
 }
 
+StampedBytes readStamped(const QString& path) {
+    StampedBytes read;
+    QFile file;
+    if (const FileOpening opened = openRegularFile(file, path); !opened.ok()) {
+        read.error = opened.error;
+        return read;
+    }
+#ifdef Q_OS_UNIX
+    if (const int error = stampOpenFile(systemFileCalls(), file.handle(), read.stamp)) {
+        read.error = qt_error_string(error);
+        return read;
+    }
+#else
+    read.stamp = stampFile(path);
+#endif
+    read.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) read.error = file.errorString();
+    return read;
+}
+
 KeptCopy keepCopyBeside(const QString& path, const QString& mark, const QByteArray& bytes, const QDateTime& utc,
                         FileAccess access) {
-    const QString base = path + mark + utc.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (int n = 1; n <= 1000; ++n) {
-        const QString copy = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-        const DiskWrite made = createCopy(copy, bytes, access);
-        if (made.nameTaken) continue;
-        if (!made.ok()) return {QString(), QStringLiteral("%1: %2").arg(copy, made.error)};
-        return {copy, QString()};
-    }
-    return {QString(), QStringLiteral("every name from %1 to %1-1000 is taken").arg(base)};
+    return keepUnderFreeName(path, mark, utc, [&](const QString& copy) { return createCopy(copy, bytes, access); });
 }
 
 QStringList removeLeftOverTemporaryFiles(const QString& folder) {

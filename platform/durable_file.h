@@ -9,9 +9,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 #ifdef Q_OS_UNIX
-#include <functional>
 #include <sys/types.h>
 #endif
 
@@ -46,6 +47,28 @@ struct DiskWrite {
     // the file this write made, from its own descriptor and its own bytes. What the name
     // holds a moment later may be another program's already, so it is never stamped instead.
     FileStamp stamp{};
+    // replaceFileDurably() told what the old file holds (ReplacedFile): the file the new one
+    // took the place of held something else (another program changed it while the new file
+    // was written) and was kept beside it, or could not be (the copy's error). Empty path and
+    // error: nothing was kept.
+    struct Kept {
+        QString path;
+        QString error;
+    } displaced{};
+};
+
+// What replaceFileDurably() is to find in the file it replaces. Another program may change
+// the file until the very moment the new one takes its place: the old file is then looked at
+// once it has lost its name, and kept beside the new one when it is not what is expected.
+struct ReplacedFile {
+    FileStamp stamp;                  // the file as last stamped
+    std::optional<QByteArray> bytes;  // what it held when it was last read, if it was
+    // Whether bytes found in the old file's place that are not those lose nothing when they
+    // are replaced (a file only cut short, or holding nothing the new bytes do not write back).
+    std::function<bool(const QByteArray& found)> losesNothing;
+    // How a copy is named, as keepCopyBeside() names it.
+    QString mark;
+    QDateTime utc;
 };
 
 enum class FileAccess : quint8 {
@@ -67,10 +90,14 @@ struct FileSystemCalls {
     std::function<int(int fd)> fsync;
     std::function<int(int fd)> close;
     std::function<int(const char* from, const char* to)> rename;
+    // renameat2() on the current folder: RENAME_EXCHANGE swaps the two names' files.
+    std::function<int(const char* from, const char* to, unsigned flags)> renameat2;
     std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)> linkat;
     std::function<int(int fd, uid_t owner, gid_t group)> fchown;
 };
 const FileSystemCalls& systemFileCalls();
+// The calls the program's own writes make: services().fileSystemCalls, or the system's.
+const FileSystemCalls& fileCalls();
 #endif
 
 // Replaces the file at `path` with `bytes`: they go to a new file beside it (made for this
@@ -82,13 +109,25 @@ const FileSystemCalls& systemFileCalls();
 // old one is untouched.
 [[nodiscard]] DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes,
                                            FileAccess access = FileAccess::AsBefore);
+// The same, for a file another program may write too (a log file): the new file swaps places
+// with the old one in one step (renameat2's RENAME_EXCHANGE), so whatever was added to the
+// old file up to that step is still in it, and the old file is kept beside the new one under
+// a copy's name when it is not what `old` says it holds (`displaced`). A file system that
+// cannot swap gets the old file a second name just before the rename instead; one that has
+// no second names either is renamed over, as by the call above, with what the old file
+// held read just before.
+[[nodiscard]] DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, const ReplacedFile& old);
 
 // Adds `tail` at the end of the file, which is as `was` stamped it (the last write's stamp),
 // and then writes `head` over its first bytes (the same number of bytes as they replace;
 // none: the file is synced once), each synced before the next step. A file that is not as
 // `was` says, looked at through the descriptor the bytes would go through, is not written
-// (`changed`): a line another program added since would be written over. On any failure the
-// file is put back as it was: cut back to its old size, with its first bytes as they were.
+// (`changed`): a line another program added since would be written over. Between that look
+// and the write another program may still add a line or cut the file short: the tail goes
+// where the file ends at the moment it is written (O_APPEND), after such a line and never
+// past the end (no gap of NUL bytes), and the stamp returned, being that of the bytes this
+// write expected, shows the change at the next write. On any failure the file is put back
+// as it was: cut back to its old size (never made longer), with its first bytes as they were.
 [[nodiscard]] DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteArray& tail,
                                       const QByteArray& head);
 
@@ -100,6 +139,16 @@ QStringList removeLeftOverTemporaryFiles(const QString& folder);
 
 // The stamp of what the name holds now.
 FileStamp stampFile(const QString& path);
+
+struct StampedBytes {
+    QByteArray bytes;
+    FileStamp stamp;  // taken through the descriptor the bytes were read through, before they were
+    QString error;    // why the file could not be read (the system's reason); empty when it was
+};
+// The whole content of the regular file at `path` and its stamp, both of one file whatever
+// takes the name meanwhile. What was added while it was read may be in the bytes, never in the
+// stamp, so the next look at the file sees it.
+StampedBytes readStamped(const QString& path);
 
 struct KeptCopy {
     QString path;   // where the copy is
@@ -122,8 +171,10 @@ struct KeptCopy {
 [[nodiscard]] DiskWrite createFileDurably(const QString& path, const QByteArray& bytes,
                                           FileAccess access = FileAccess::AsBefore);
 
+[[nodiscard]] DiskWrite createFileDurably(const QString& path, const QByteArray& bytes, FileAccess access,
+                                          const FileSystemCalls& calls);
 [[nodiscard]] DiskWrite replaceFileDurably(const QString& path, const QByteArray& bytes, FileAccess access,
-                                           const FileSystemCalls& calls);
+                                           const FileSystemCalls& calls, const ReplacedFile* old = nullptr);
 [[nodiscard]] DiskWrite appendInPlace(const QString& path, const FileStamp& was, const QByteArray& tail,
                                       const QByteArray& head, const FileSystemCalls& calls);
 #endif

@@ -11,6 +11,7 @@ class QObject;
 namespace platform {
 
 class SerialPort;
+struct FileSystemCalls;
 
 // The system's UTC clock. Tests install a fixed one so that log time stamps are exact.
 class Clock {
@@ -74,6 +75,11 @@ struct Services {
     // Runs before each sync that takes a durable write's bytes to the disk; nothing by
     // default. Tests slow the syncs with it, as an SD card, a USB stick or a busy disk has them.
     std::function<void()> beforeDiskSync;
+#ifdef Q_OS_UNIX
+    // The system calls the program's own file writes make; null: the system's own. Tests
+    // put others in to fail one, or to change the file at a chosen step as another program would.
+    std::shared_ptr<const FileSystemCalls> fileSystemCalls;
+#endif
 };
 
 Services& services();

@@ -4,6 +4,7 @@
 #include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 #include "support/wsjtx_datagram.h"
+#include "platform/durable_file.h"
 #include "platform/services.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::FormTest;
 using testsupport::readFile;
@@ -295,4 +297,186 @@ TEST_F(LogFileChange, ACopyKeptRightBeforeTheCloseIsSaidInTheClosesBox) {
     EXPECT_TRUE(dialogs->messages[0].startsWith(path + " was changed by another program"));
     EXPECT_TRUE(dialogs->messages[0].contains(copy));
     EXPECT_EQ(readFile(copy), "<call:5>DL1AA <eor>\r\n<call:6>W9OTHR <eor>\r\n");
+}
+
+// An editor loaded the file before the last contact and saves its buffer, one call sign
+// fixed, after it; the program is closed before another contact. The close writes the file
+// anew with every contact and keeps the editor's version beside it, and says so in its box,
+// on the error output and in the traffic log.
+TEST_F(LogFileChange, AnOutsideSaveBeforeTheCloseIsKeptAndTheContactWrittenBack) {
+    // The editor's save of `buffer`: a new file renamed over the old one, or the old one
+    // written over from its start.
+    using Save = std::function<void(const QString& path, const QByteArray& buffer)>;
+    const Save byRename = [](const QString& path, const QByteArray& buffer) {
+        writeFile(path + ".editor-tmp", buffer);
+        ASSERT_EQ(::rename(QFile::encodeName(path + ".editor-tmp").constData(), QFile::encodeName(path).constData()),
+                  0);
+    };
+    const Save inPlace = [](const QString& path, const QByteArray& buffer) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(buffer), buffer.size());
+    };
+    const struct {
+        const char* file;
+        const char* how;
+        Save save;
+    } cases[] = {
+        {"vexo.log", "by rename", byRename},
+        {"vexo.log", "in place", inPlace},
+        {"WSJT.log", "by rename", byRename},
+        {"WSJT.log", "in place", inPlace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " saved " + c.how);
+        restart();
+        const QString path = dataDir() + '/' + c.file;
+        logContact(kFirst);
+        const QByteArray buffer = readFile(path).replace("DL1AA", "DL1EDIT");
+        logContact(kSecond);
+        ASSERT_TRUE(readFile(path).contains("F5ZZ"));
+        c.save(path, buffer);
+        QTest::qWait(0);
+        testing::internal::CaptureStderr();
+        form->FormClose();
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        QTest::qWait(0);
+
+        const QString copy = dataDir() + '/' + kCopyName.arg(c.file);
+        EXPECT_EQ(readFile(copy), buffer) << "the editor's version, kept as it saved it";
+        expectBothContactsAsTheProgramHoldsThem();
+        const QString text = QStringLiteral("%1 was changed by another program since VEXO last read or wrote it. "
+                                            "That version is kept unchanged as %2; %1 is written anew from what "
+                                            "VEXO holds, so the other program's changes are only in the copy.")
+                                 .arg(path, copy);
+        ASSERT_EQ(dialogs->messages.size(), 1) << dialogs->messages.join('\n').toStdString();
+        EXPECT_TRUE(dialogs->messages[0].contains(text)) << dialogs->messages[0].toStdString();
+        EXPECT_EQ(logTexts().filter(text).size(), 1) << logTexts().join('\n').toStdString();
+        EXPECT_EQ(QString::fromLocal8Bit(stderrText), text + '\n');
+    }
+}
+
+namespace {
+
+// What the descriptor is open on, as /proc names it ("... (deleted)" for a file without a name).
+QString openedName(int fd) {
+    char name[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), name, sizeof name);
+    return n > 0 ? QString::fromLocal8Bit(name, int(n)) : QString();
+}
+
+// The steps of a whole rewrite at which another program steps in.
+enum class Moment : quint8 { CopysSync, NewFilesSync, BeforeTheSwap, AfterTheSwap };
+
+}  // namespace
+
+// A file changed by another program is written whole; while that rewrite is under way (as its
+// copy of the change is synced, as the new file is synced, just before or right after the new
+// file takes the file's place) the other program adds a line or renames an edited copy over
+// it. Nothing of it is lost: every line is in the file or in a copy that is said, and the
+// file holds every contact.
+TEST_F(LogFileChange, AChangeDuringAWholeRewriteIsKeptAndSaid) {
+    const struct {
+        const char* name;
+        Moment moment;
+    } moments[] = {
+        {"as the copy is synced", Moment::CopysSync},
+        {"as the new file is synced", Moment::NewFilesSync},
+        {"just before the swap", Moment::BeforeTheSwap},
+        {"right after the swap", Moment::AfterTheSwap},
+    };
+    const struct {
+        const char* file;
+        QByteArray first;  // the change that makes the contact write the file whole
+        QByteArray late;   // the line added during the rewrite
+    } files[] = {
+        {"vexo.log", "2,1,W9OTHER\r\n", "2,1,W9LATE\r\n"},
+        {"WSJT.log", "<call:6>W9OTHR <eor>\r\n", "<call:6>W9LATE <eor>\r\n"},
+    };
+    // The late change: a line added, or an editor's save by rename of a buffer loaded before
+    // the last contact, with a call sign fixed.
+    const struct {
+        const char* name;
+        bool rename;
+    } changes[] = {{"a line added", false}, {"an edited copy renamed over", true}};
+    for (const auto& f : files) {
+        for (const auto& m : moments) {
+            for (const auto& c : changes) {
+                SCOPED_TRACE(std::string(f.file) + ", " + c.name + " " + m.name);
+                restart();
+                const QString path = dataDir() + '/' + f.file;
+                logContact(kFirst);
+                const QByteArray buffer = readFile(path).replace("DL1AA", "DL1EDIT");
+                appendLine(path, f.first);
+                bool done = false;
+                const auto change = [&] {
+                    if (std::exchange(done, true)) return;
+                    if (!c.rename) {
+                        appendLine(path, f.late);
+                        return;
+                    }
+                    writeFile(path + ".editor-tmp", buffer);
+                    ASSERT_EQ(::rename(QFile::encodeName(path + ".editor-tmp").constData(),
+                                       QFile::encodeName(path).constData()),
+                              0);
+                };
+                auto calls = std::make_shared<platform::FileSystemCalls>(platform::systemFileCalls());
+                calls->fsync = [&, real = calls->fsync](int fd) {
+                    const QString name = openedName(fd);
+                    const bool copy = name.contains(".changed-");
+                    const bool newFile = !copy && (name.endsWith(" (deleted)") || name.contains(".vexo-tmp-"));
+                    if ((m.moment == Moment::CopysSync && copy) || (m.moment == Moment::NewFilesSync && newFile))
+                        change();
+                    return real(fd);
+                };
+                // The new file takes the name by a swap, or, where the file system has none, a rename.
+                const auto around = [&](const std::function<int()>& takeName) {
+                    if (m.moment == Moment::BeforeTheSwap) change();
+                    const int taken = takeName();
+                    if (m.moment == Moment::AfterTheSwap && taken == 0) change();
+                    return taken;
+                };
+                calls->renameat2 = [&, real = calls->renameat2](const char* from, const char* to, unsigned flags) {
+                    return around([&] { return real(from, to, flags); });
+                };
+                calls->rename = [&, real = calls->rename](const char* from, const char* to) {
+                    return around([&] { return real(from, to); });
+                };
+                platform::services().fileSystemCalls = calls;
+                testing::internal::CaptureStderr();
+                logContact(kSecond);
+                platform::services().fileSystemCalls = nullptr;
+                EXPECT_TRUE(done) << "the rewrite came to that step";
+                // A change right after the swap is met at the next contact.
+                logContact("<call:5>K1ABC <eor>");
+                const QStringList said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr())
+                                             .split('\n', Qt::SkipEmptyParts);
+                QTest::qWait(0);
+                form->FormClose();
+
+                const QByteArray written = readFile(path);
+                for (const char* call : {"DL1AA", "F5ZZ", "K1ABC"}) EXPECT_TRUE(written.contains(call)) << call;
+                // The late change and the first one, each in the file or in a copy that is said.
+                const QByteArray late = c.rename ? QByteArray("DL1EDIT") : f.late;
+                for (const QByteArray& mark : {late, f.first}) {
+                    SCOPED_TRACE(mark.toStdString());
+                    QStringList holding;
+                    for (const QString& copy : QDir(dataDir()).entryList({QString(f.file) + ".changed-*"}, QDir::Files))
+                        if (readFile(dataDir() + '/' + copy).contains(mark)) holding << dataDir() + '/' + copy;
+                    if (written.contains(mark)) continue;
+                    if (holding.isEmpty()) {
+                        ADD_FAILURE() << "in no file";
+                        continue;
+                    }
+                    const QString text =
+                        QStringLiteral("%1 was changed by another program since VEXO last read or wrote it. That "
+                                       "version is kept unchanged as %2;")
+                            .arg(path, holding.last());
+                    EXPECT_EQ(said.filter(text).size(), 1) << said.join('\n').toStdString();
+                    EXPECT_EQ(logTexts().filter(text).size(), 1);
+                    EXPECT_EQ(dialogs->messages.filter(text).size(), 1) << dialogs->messages.join('\n').toStdString();
+                }
+            }
+        }
+    }
 }

@@ -816,3 +816,136 @@ TEST(DurableFile, AReplacedFileKeepsItsOwnerAndGroupWhereTheSystemAllows) {
         EXPECT_EQ(st.st_mode & 07777, c.modeAfter);
     }
 }
+
+// Another program writes the old file up to the moment the new one takes its name: a line
+// added, or its own file renamed over it. Told what the old file holds, the replace keeps what
+// it finds there instead beside the new file, under a copy's name. Where the file system
+// cannot swap two files, the old one gets a second name just before the rename; where it has
+// no second names either, it is opened just before: a line added to it is kept then, a file
+// renamed over it in that moment is not. A change right after the new file took the name is
+// in no copy, and the write's stamp tells it.
+TEST(DurableFile, AReplacedFileChangedUntilItLosesItsNameIsKeptBesideIt) {
+    const QByteArray oldBytes = "17,3\r\nrow one\r\n";
+    const QByteArray newBytes = "17,4\r\nrow one\r\nrow two\r\n";
+    const QByteArray line = "another program's line\r\n";
+    const QDateTime utc(QDate(2026, 3, 7), QTime(9, 5, 2), Qt::UTC);
+    enum class Swap : quint8 { Exchange, SecondName, ReadBefore };
+    const struct {
+        const char* name;
+        Swap swap;
+    } swaps[] = {
+        {"swapped", Swap::Exchange},
+        {"the file system cannot swap", Swap::SecondName},
+        {"the file system has neither swaps nor second names", Swap::ReadBefore},
+    };
+    enum class When : quint8 { Before, After };
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> change;
+        When when;
+        bool renames;
+    } changes[] = {
+        {"nothing", [](const QString&) {}, When::Before, false},
+        {"the time alone changed", [](const QString& path) { writeFile(path, readFile(path)); }, When::Before, false},
+        {"a line added", [&](const QString& path) { writeFile(path, readFile(path) + line); }, When::Before, false},
+        {"an edited file renamed over it",
+         [&](const QString& path) {
+             writeFile(path + ".new", readFile(path).replace("one", "ONE"));
+             ASSERT_EQ(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()), 0);
+         },
+         When::Before, true},
+        {"a line added right after", [&](const QString& path) { writeFile(path, readFile(path) + line); }, When::After,
+         false},
+    };
+    for (const auto& s : swaps) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(s.name) + ": " + c.name);
+            const LoneFile file(oldBytes);
+            QByteArray changed;  // what the change left at the name
+            Faults faults;
+            auto around = [&](const std::function<int()>& takeName) {
+                if (c.when == When::Before && changed.isNull()) {
+                    c.change(file.path);
+                    changed = readFile(file.path);
+                }
+                const int taken = takeName();
+                if (c.when == When::After && taken == 0) c.change(file.path);
+                return taken;
+            };
+            faults.calls.renameat2 = [&, real = faults.calls.renameat2](const char* from, const char* to, unsigned f) {
+                if (s.swap != Swap::Exchange) return refuse(EINVAL);
+                return around([&] { return real(from, to, f); });
+            };
+            faults.calls.rename = [&, real = faults.calls.rename](const char* from, const char* to) {
+                return around([&] { return real(from, to); });
+            };
+            if (s.swap == Swap::ReadBefore)
+                faults.calls.linkat = [real = faults.calls.linkat](int a, const char* from, int b, const char* to, int f) {
+                    // The new file still gets its name through /proc; the old one gets no other.
+                    return QByteArray(from).startsWith("/proc/") ? real(a, from, b, to, f) : refuse(EPERM);
+                };
+            platform::ReplacedFile old{platform::stampFile(file.path), oldBytes,
+                                       [&](const QByteArray& found) { return found == oldBytes; },
+                                       QStringLiteral(".changed-"), utc};
+            const DiskWrite written =
+                platform::replaceFileDurably(file.path, newBytes, platform::FileAccess::AsBefore, faults.calls, &old);
+            ASSERT_TRUE(written.ok()) << written.error.toStdString();
+            EXPECT_TRUE(written.displaced.error.isEmpty()) << written.displaced.error.toStdString();
+            const bool lost = c.renames && s.swap != Swap::Exchange;
+            const bool kept = changed.contains(line) || (c.renames && !lost);
+            const QString copy = file.path + ".changed-20260307-090502";
+            EXPECT_EQ(written.displaced.path, kept ? copy : QString());
+            if (kept) {
+                EXPECT_EQ(readFile(copy), changed);
+            }
+            QStringList names{"vexo.log"};
+            if (kept) names << QFileInfo(copy).fileName();
+            EXPECT_EQ(QDir(file.dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), names)
+                << "no second name left";
+            if (c.when == When::After) {
+                EXPECT_EQ(readFile(file.path), newBytes + line);
+                EXPECT_NE(written.stamp, platform::stampFile(file.path)) << "the stamp is of the program's own file";
+            } else {
+                EXPECT_EQ(readFile(file.path), newBytes);
+                EXPECT_EQ(written.stamp, platform::stampFile(file.path));
+            }
+        }
+    }
+}
+
+// An append goes where the file ends when its bytes are written: a line another program added
+// after the file was looked at stays before them, and the next append finds the change; a file
+// cut short in that moment gets no gap of NUL bytes.
+TEST(DurableFile, AnAppendGoesWhereTheFileEndsWhenItIsWritten) {
+    const QByteArray oldBytes = "17,3\r\nrow one\r\n";
+    const QByteArray row = "row two\r\n";
+    const QByteArray line = "another program's line\r\n";
+    const struct {
+        const char* name;
+        QByteArray head;
+        std::function<void(const QString& path)> change;
+        QByteArray left;
+    } cases[] = {
+        {"a line added", "17,4\r\n", [&](const QString& path) { writeFile(path, readFile(path) + line); },
+         "17,4\r\nrow one\r\n" + line + row},
+        {"cut short", {}, [](const QString& path) { ASSERT_TRUE(QFile::resize(path, 8)); }, "17,3\r\nro" + row},
+        {"emptied", {}, [](const QString& path) { ASSERT_TRUE(QFile::resize(path, 0)); }, row},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoneFile file(oldBytes);
+        Faults faults;
+        faults.calls.pwrite = [&, real = faults.calls.pwrite, first = true](int fd, const void* d, size_t n,
+                                                                            off_t at) mutable {
+            if (std::exchange(first, false)) c.change(file.path);
+            return real(fd, d, n, at);
+        };
+        const DiskWrite appended =
+            platform::appendInPlace(file.path, platform::stampFile(file.path), row, c.head, faults.calls);
+        ASSERT_TRUE(appended.ok()) << appended.error.toStdString();
+        EXPECT_EQ(readFile(file.path), c.left);
+        EXPECT_FALSE(readFile(file.path).contains('\0'));
+        EXPECT_TRUE(platform::appendInPlace(file.path, appended.stamp, row, QByteArray()).changed)
+            << "the next append finds the change";
+    }
+}
