@@ -35,6 +35,7 @@ using testsupport::loggedAdifDatagram;
 using testsupport::Program;
 using testsupport::PtyPair;
 using testsupport::readUntil;
+using testsupport::udpListening;
 using testsupport::waitUntilCatching;
 using testsupport::wsjtLogCalls;
 
@@ -167,16 +168,6 @@ TEST(Process, ExtremeWindowGeometryInTheSettingsStillStartsAndCloses) {
 }
 
 namespace {
-
-// Whether a UDP socket of this machine is bound to 127.0.0.1 and `port`.
-bool udpListening(quint16 port) {
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly)) return false;
-    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray& line : table.readAll().split('\n'))
-        if (line.simplified().split(' ').value(1) == local) return true;
-    return false;
-}
 
 bool waitUntilListening(quint16 port) {
     for (int i = 0; i < 400 && !udpListening(port); ++i) QThread::msleep(50);

@@ -33,6 +33,7 @@
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testsupport::readFile;
+using testsupport::udpListening;
 
 namespace {
 
@@ -240,19 +241,6 @@ TEST_F(WsjtxOnASlowDisk, ThePollTheRelayAndAQuitGoOnUnderAStreamOfContacts) {
 
 #endif
 
-namespace {
-
-// Whether a UDP socket of this machine is bound to 127.0.0.1 and `port`.
-bool udpListening(quint16 port) {
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly)) return false;
-    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray& line : table.readAll().split('\n'))
-        if (line.simplified().split(' ').value(1) == local) return true;
-    return false;
-}
-
-}  // namespace
 
 // WSJT-X logs several contacts at once in its fox mode. On a slow disk the first of them
 // starts a turn that waits for the disk's syncs, and the others wait in the socket's queue;

@@ -359,4 +359,13 @@ bool readUntil(PtyPair& radio, QByteArray& seen, const QByteArray& wanted, qsize
     return seen.indexOf(wanted, from) >= 0;
 }
 
+bool udpListening(quint16 port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly)) return false;
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : table.readAll().split('\n'))
+        if (line.simplified().split(' ').value(1) == local) return true;
+    return false;
+}
+
 }  // namespace testsupport

@@ -177,4 +177,8 @@ bool waitUntilCatching(qint64 pid, int sig);
 // `from` on), or the time is up.
 bool readUntil(PtyPair& radio, QByteArray& seen, const QByteArray& wanted, qsizetype from = 0);
 
+// Whether a UDP socket of this machine is bound to 127.0.0.1 and `port` (the program's
+// WSJT-X listener is up).
+bool udpListening(quint16 port);
+
 }  // namespace testsupport
