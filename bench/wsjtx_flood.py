@@ -141,6 +141,18 @@ def count_contacts(folder):
     return lines("vexo.log", b"2,") - 1, lines("WSJT.log", b"<call:7>K0")
 
 
+def quit_and_time(p, t0):
+    """SIGTERM, then the seconds from t0 to the exit; None (and a kill) past GIVE_UP."""
+    p.send_signal(signal.SIGTERM)
+    try:
+        p.wait(GIVE_UP)
+        return time.monotonic() - t0
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait(10)
+        return None
+
+
 def slow_sync_of(build):
     return os.path.join(build, "bench", "libslow_sync.so")
 
@@ -183,14 +195,7 @@ def run(build, model, rate, seconds, big_records, slow_sync=None, sync_ms=0):
             time.sleep(0.3)
         relay.arm()
         t0 = relay.armed
-        p.send_signal(signal.SIGTERM)
-        try:
-            p.wait(GIVE_UP)
-            r["exit"] = time.monotonic() - t0
-        except subprocess.TimeoutExpired:
-            r["exit"] = None
-            p.kill()
-            p.wait(10)
+        r["exit"] = quit_and_time(p, t0)
         r["unkey"] = None if relay.seen_at is None else relay.seen_at - t0
         stream.close()
         r["sent"] = stream.sent
@@ -240,14 +245,7 @@ def burst_run(build, slow_sync, sync_ms, burst, gap, quit_after):
         s.close()
         time.sleep(quit_after)
         t0 = time.monotonic()
-        p.send_signal(signal.SIGTERM)
-        try:
-            p.wait(GIVE_UP)
-            r["exit"] = time.monotonic() - t0
-        except subprocess.TimeoutExpired:
-            r["exit"] = None
-            p.kill()
-            p.wait(10)
+        r["exit"] = quit_and_time(p, t0)
         r["book"], r["wsjt"] = count_contacts(data)
     return r
 
