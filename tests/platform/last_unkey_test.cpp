@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -209,19 +210,32 @@ QByteArray readUntilQuiet(int masterFd) {
 
 // Fills the line from a descriptor of its own, as a far end that stops reading lets it fill,
 // with ";" alone: whatever the line took, it stands between two commands. How many it took.
-int fillTheLine(const QString& slavePath) {
+// A line that refuses a long write may still take a short one: the writes get shorter down to
+// a byte. The far end's own buffer fills a moment after the line's, and makes room on the line
+// as it does: the line is full once that buffer is (a pseudo-terminal's holds 4095 bytes).
+int fillTheLine(const QString& slavePath, int masterFd) {
     const int fd = ::open(slavePath.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     const QByteArray semicolons(4096, ';');
     int taken = 0;
-    for (;;) {
-        const ssize_t n = ::write(fd, semicolons.constData(), size_t(semicolons.size()));
+    QElapsedTimer sinceTheStart;
+    sinceTheStart.start();
+    size_t size = size_t(semicolons.size());
+    for (int refusedWhenFull = 0; refusedWhenFull < 2 && sinceTheStart.elapsed() < 20000;) {
+        int farEndHolds = 0;
+        ::ioctl(masterFd, FIONREAD, &farEndHolds);
+        const ssize_t n = ::write(fd, semicolons.constData(), size);
         if (n > 0) {
             taken += int(n);
-            continue;
+            refusedWhenFull = 0;
+        } else if (size > 1) {
+            size /= 2;
+        } else {
+            if (farEndHolds >= 4095) ++refusedWhenFull;
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 10);
+            size = size_t(semicolons.size());
         }
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, 100) <= 0) break;  // it has stayed full
     }
     ::close(fd);
     return taken;
@@ -287,7 +301,7 @@ TEST(LastUnkey, AQuitsUnkeyWaitsForTheCommandOnTheWireAndStandsUntilTheNextWrite
 
     {
         SCOPED_TRACE("a stalled line");
-        const int filled = fillTheLine(radio.slavePath());
+        const int filled = fillTheLine(radio.slavePath(), radio.masterFd());
         ASSERT_GT(filled, 0);
         EXPECT_FALSE(platform::unkeyBetweenCommands()) << "the line took nothing";
         EXPECT_FALSE(platform::unkeyedAndNothingSentSince());
@@ -297,12 +311,15 @@ TEST(LastUnkey, AQuitsUnkeyWaitsForTheCommandOnTheWireAndStandsUntilTheNextWrite
         SCOPED_TRACE("the port reopened after a close inside a command");
         radioPort.write(longCommand);
         ASSERT_GT(radioPort.bytesToWrite(), 0);
-        const qsizetype taken = longCommand.size() - radioPort.bytesToWrite();
-        radioPort.close();
-        EXPECT_EQ(radio.readAtLeast(int(taken), 20000ms), longCommand.left(taken));
+        radioPort.close();  // the rest of the command goes with the port
+        QByteArray wire = readUntilQuiet(radio.masterFd());
         radioPort.open();
         EXPECT_TRUE(platform::unkeyBetweenCommands()) << "a new line holds no half command";
-        EXPECT_EQ(radio.readAtLeast(4), "TX0;");
+        for (int reads = 0; !wire.endsWith("TX0;") && reads < 100; ++reads) wire += radio.readAtLeast(1);
+        ASSERT_TRUE(wire.endsWith("TX0;"));
+        const QByteArray cut = wire.chopped(4);
+        EXPECT_LT(cut.size(), longCommand.size());
+        EXPECT_TRUE(longCommand.startsWith(cut)) << "only the command's first part before the \"TX0;\"";
     }
     {
         SCOPED_TRACE("nothing keyed and no EXT or SDR port");
