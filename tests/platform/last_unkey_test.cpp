@@ -315,7 +315,9 @@ TEST(LastUnkey, AQuitsUnkeyWaitsForTheCommandOnTheWireAndStandsUntilTheNextWrite
         QByteArray wire = readUntilQuiet(radio.masterFd());
         radioPort.open();
         EXPECT_TRUE(platform::unkeyBetweenCommands()) << "a new line holds no half command";
-        for (int reads = 0; !wire.endsWith("TX0;") && reads < 100; ++reads) wire += radio.readAtLeast(1);
+        for (QByteArray more = radio.readAtLeast(4); !more.isEmpty();
+             more = wire.endsWith("TX0;") ? QByteArray() : radio.readAtLeast(1))
+            wire += more;
         ASSERT_TRUE(wire.endsWith("TX0;"));
         const QByteArray cut = wire.chopped(4);
         EXPECT_LT(cut.size(), longCommand.size());
