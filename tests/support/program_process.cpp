@@ -240,6 +240,7 @@ GatedProgram::GatedProgram(const Program& profile, const StartingGate& gate, con
         if (setup.fileSizeLimit >= 0) applyFileSizeLimit(setup.fileSizeLimit);
         if (setup.user >= 0 && !becomeUser(setup.user)) ::_exit(126);
         if (setup.asAJob) startAsAJob();
+        if (setup.ignored > 0) ::signal(setup.ignored, SIG_IGN);
         char byte;
         while (::read(gate.m_read, &byte, 1) < 0 && errno == EINTR) {}
         ::execve(argv[0], argv, envp.data());
