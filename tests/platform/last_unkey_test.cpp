@@ -330,6 +330,18 @@ TEST(LastUnkey, AQuitsUnkeyWaitsForTheCommandOnTheWireAndStandsUntilTheNextWrite
         radioPort.write("FA;");
         EXPECT_EQ(radio.readAtLeast(3), "FA;") << "nothing before it";
     }
+    {
+        SCOPED_TRACE("a \"TX0;\" written past the port and cut short");
+        // As a stop's unkey leaves the line when it stalls after "TX": the port closes that
+        // command before its own.
+        const int fd = ::open(radio.slavePath().toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "TX", 2), 2);
+        ::close(fd);
+        state.radio.midCommand = true;
+        radioPort.write("FA;");
+        EXPECT_EQ(radio.readAtLeast(6), "TX;FA;");
+    }
     radioPort.close();
     EXPECT_FALSE(platform::unkeyBetweenCommands()) << "no port to write to";
 }
