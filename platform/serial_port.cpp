@@ -2,9 +2,9 @@
 
 #include "platform/peer_text.h"
 
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
-#include <QDeadlineTimer>
 #include <QTimer>
 #include <array>
 #include <cerrno>
