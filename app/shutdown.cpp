@@ -1,5 +1,6 @@
 // Closing the main window.
 #include "app/form1.h"
+#include "cat/traffic_log.h"
 #include "radio/radio_state.h"
 #include "platform/exception_guard.h"
 #include "platform/last_unkey.h"
@@ -7,6 +8,16 @@
 #include "platform/settings_file.h"
 
 #include <QCloseEvent>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// Long enough for a line held up for a moment, short enough for a shut-down that sends SIGKILL
+// a few seconds after SIGTERM.
+constexpr std::chrono::milliseconds kLastCommandWait{2000};
+
+}  // namespace
 
 void TForm1::closeEvent(QCloseEvent* event) {
     platform::guarded([&] { FormClose(); });
@@ -29,10 +40,21 @@ void TForm1::FormClose() {
     // finds it closed). A quit signal sent it the moment it came; while that is still the
     // last thing the radio was sent, it stands.
     if (SerComm->isOpen() && (TransmitActive || ExtSerComm->isOpen() || SdrSerComm->isOpen())) {
-        if (platform::unkeyedAndNothingSentSince())
+        if (platform::unkeyedAndNothingSentSince() && SerComm->bytesToWrite() == 0)
             logFailSafeUnkey();
         else
             FailSafeUnkey();
+        // A line that has stopped taking bytes (the radio holding its flow control, a virtual
+        // port whose reader pauses) gets a moment for the rest of the command in hand and the
+        // "TX0;" behind it; the close goes on without them after that, and says so.
+        if (!SerComm->drainWithin(kLastCommandWait)) {
+            const QString said = QStringLiteral("Fail safe:  the radio port took no \"TX0;\" within %1 s: the radio may still be keyed")
+                                     .arg(kLastCommandWait.count() / 1000);
+            WriteTrafficLogLine(LogSys, LogWarning, said);
+            std::fprintf(stderr, "%s\n", said.toLocal8Bit().constData());
+            std::fflush(stderr);
+            SerComm->purge();  // nor does the port's close wait for the line
+        }
     }
     // Contacts WSJT-X sent before the close are saved with it (the radio unkeyed first).
     takeWsjtxContactsWaitingAtClose();

@@ -32,8 +32,11 @@ std::atomic<std::uint64_t> g_unkeyedAfterWrite{0};
 
 // Async-signal-safe. The port is non-blocking: a line that takes nothing for now is given a
 // little time, never long enough to hold the end up noticeably. False when not all of it went.
+// What the device took is told to the port's slot, as the port's own writes tell it: a "TX0;"
+// cut short leaves the line inside a command, which the port's next write closes first.
 bool writeToRadio(const char* bytes, size_t size) {
-    const int fd = radioLinkState().radio.fd.load();
+    PublishedPort& radio = radioLinkState().radio;
+    const int fd = radio.fd.load();
     if (fd < 0) return false;
     size_t done = 0;
     for (int waits = 0; done < size && waits < 5;) {
@@ -47,8 +50,12 @@ bool writeToRadio(const char* bytes, size_t size) {
             ::poll(&p, 1, 100);
             ++waits;
         } else {
-            return false;  // the device is gone
+            break;  // the device is gone
         }
+    }
+    if (done > 0) {
+        radio.midCommand = bytes[done - 1] != ';';
+        ++radio.writes;
     }
     return done == size;
 }
@@ -62,6 +69,12 @@ void unkeyFromASignal() {
     writeToRadio(cut ? kCut : kCut + 1, cut ? sizeof kCut - 1 : sizeof kCut - 2);
 }
 
+// The signals a fault or an abort raises: whatever handled them before, the program is most
+// likely at its end, and the radio is unkeyed first.
+bool isCrashSignal(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT;
+}
+
 // A fault raised by an instruction comes back by itself once its handler returns: the
 // instruction runs again and faults again. Every other signal must be sent again.
 bool comesBackByItself(int sig, const siginfo_t* info) {
@@ -72,40 +85,53 @@ bool comesBackByItself(int sig, const siginfo_t* info) {
 struct sigaction g_before[NSIG];
 struct sigaction g_ours[NSIG];
 
-// Puts the signal back into the hands of whoever had it before, and lets it take its course:
-// that handler, or the default action, as soon as this one returns (the signal is blocked
-// until then).
-void onEndingSignal(int sig, siginfo_t* info, void*) {
+bool hasAHandler(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+}
+
+void callTheirHandler(const struct sigaction& theirs, int sig, siginfo_t* info, void* context) {
+    if (theirs.sa_flags & SA_SIGINFO)
+        theirs.sa_sigaction(sig, info, context);
+    else
+        theirs.sa_handler(sig);
+}
+
+// Lets the signal take its course as it would have without this handler. A fault that comes
+// back by itself meets whoever had it before as soon as this returns. Any other signal is sent
+// again to the default action, or handed to the handler that was there before (a crash signal
+// a sanitizer or a crash reporter handles); such a handler may let the program run on, and
+// then the next end unkeys again.
+void onEndingSignal(int sig, siginfo_t* info, void* context) {
     const int savedErrno = errno;
-    if (!g_unkeyedAtTheEnd.exchange(true)) unkeyFromASignal();
-    ::sigaction(sig, &g_before[sig], nullptr);
-    if (!comesBackByItself(sig, info)) ::raise(sig);
+    const bool alreadyUnkeyed = g_unkeyedAtTheEnd.exchange(true);
+    if (!alreadyUnkeyed) unkeyFromASignal();
+    const struct sigaction& before = g_before[sig];
+    if (comesBackByItself(sig, info) || !hasAHandler(before)) {
+        ::sigaction(sig, &before, nullptr);
+        if (!comesBackByItself(sig, info)) ::raise(sig);
+    } else {
+        callTheirHandler(before, sig, info, context);
+        if (!alreadyUnkeyed) g_unkeyedAtTheEnd = false;
+    }
     errno = savedErrno;
 }
 
 // A stop may be followed by a SIGCONT, and the radio keyed again before the next one: every
 // stop unkeys.
-void onStopSignal(int sig, siginfo_t* info, void* context) {
+void onStopSignal(int sig, siginfo_t*, void*) {
     const int savedErrno = errno;
     unkeyFromASignal();
-    const struct sigaction& before = g_before[sig];
-    if (before.sa_flags & SA_SIGINFO) {
-        before.sa_sigaction(sig, info, context);
-    } else if (before.sa_handler != SIG_DFL) {
-        before.sa_handler(sig);
-    } else {
-        // The default action, here: the program stops inside raise() and carries on from there
-        // when it is continued, with this handler put back for the next stop. A stop that
-        // comes before it is back takes the default action alone; the program has sent the
-        // radio nothing since its "TX0;" by then.
-        ::sigaction(sig, &before, nullptr);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, sig);
-        ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-        ::raise(sig);
-        ::sigaction(sig, &g_ours[sig], nullptr);
-    }
+    // The default action (a stop somebody handles is not taken over), here: the program stops
+    // inside raise() and carries on from there when it is continued, with this handler put
+    // back for the next stop. A stop that comes before it is back takes the default action
+    // alone; the program has sent the radio nothing since its "TX0;" by then.
+    ::sigaction(sig, &g_before[sig], nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+    ::sigaction(sig, &g_ours[sig], nullptr);
     errno = savedErrno;
 }
 
@@ -114,8 +140,12 @@ alignas(16) char g_handlerStack[64 * 1024];
 
 void takeOver(int sig, void (*handler)(int, siginfo_t*, void*)) {
     if (sig <= 0 || sig >= NSIG || ::sigaction(sig, nullptr, &g_before[sig]) != 0) return;
-    // A signal the process was told to ignore ends nothing.
-    if (!(g_before[sig].sa_flags & SA_SIGINFO) && g_before[sig].sa_handler == SIG_IGN) return;
+    // A signal the process was told to ignore ends nothing. One that somebody handles already
+    // (a profiler's SIGPROF, a library's SIGUSR1) is theirs, and may well end nothing either;
+    // only a crash is taken whoever handles it.
+    const struct sigaction& before = g_before[sig];
+    if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) return;
+    if (hasAHandler(before) && !isCrashSignal(sig)) return;
     struct sigaction& sa = g_ours[sig];
     sa.sa_sigaction = handler;
     sigemptyset(&sa.sa_mask);

@@ -56,11 +56,13 @@ bool unkeyBetweenCommands();
 bool unkeyedAndNothingSentSince();
 
 // From here on every signal whose default action ends or stops the program, and that was not
-// set to be ignored, unkeys the radio first (the close's rule): a crash (SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL), an abort (SIGABRT: a failed check, std::terminate, a fatal toolkit
-// message), SIGQUIT, a CPU-time limit, a sandbox's refusal, the timers' and user signals and
-// the real-time ones. An ending signal then takes its course as it would have: the handler
-// that was there before (a sanitizer's report) or the default action, core dump included. A
+// set to be ignored nor given a handler by somebody else already (a profiler, a library loaded
+// first: theirs, but for a crash or an abort), unkeys the radio first (the close's rule): a
+// crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL), an abort (SIGABRT: a failed check, std::terminate,
+// a fatal toolkit message), SIGQUIT, a CPU-time limit, a sandbox's refusal, the timers' and
+// user signals and the real-time ones. An ending signal then takes its course as it would have: the handler
+// that was there before (a sanitizer's report) or the default action, core dump included; a
+// handler there before that lets the program run on leaves the next end to unkey again. A
 // stop from the terminal (SIGTSTP, SIGTTIN, SIGTTOU) stops the program as before, each time.
 // An exit() that bypasses the close keeps its status. The quit signals (SIGTERM, SIGINT,
 // SIGHUP) are the close's (quit_signals.h). Call once, early.

@@ -122,7 +122,14 @@ void onQuitSignal(std::function<void()> handler) {
     sa.sa_handler = wakeWatcher;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+    // One set to be ignored when the program started stays so: `nohup`, and a shell's
+    // background job that must outlive a Ctrl+C, count on it.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction before{};
+        if (::sigaction(sig, nullptr, &before) == 0 && !(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(sig, &sa, nullptr);
+    }
 #else
     g_handler = std::move(handler);
 #endif

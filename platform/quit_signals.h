@@ -14,7 +14,8 @@ void takeQuitSignalsOnAThreadOfTheirOwn();
 // Turns SIGTERM, SIGINT and SIGHUP (the system's polite "please close", and the terminal
 // going away) into one normal close of the program. A signal closes any open message box
 // at once; the handler then runs on the user-interface thread as soon as control is back
-// in the message loop, never inside a box or a step of the start-up.
+// in the message loop, never inside a box or a step of the start-up. One of the three that was
+// set to be ignored when the program started (`nohup`) stays ignored.
 // Call once, after the application object exists.
 void onQuitSignal(std::function<void()> handler);
 

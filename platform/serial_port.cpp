@@ -2,12 +2,14 @@
 
 #include "platform/peer_text.h"
 
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSerial, "vexo.platform.serial")
@@ -96,6 +98,7 @@ void SerialPort::open() {
     m_writable = new QSocketNotifier(m_port->handle(), QSocketNotifier::Write, this);
     m_writable->setEnabled(false);
     connect(m_writable, &QSocketNotifier::activated, this, &SerialPort::drainPending);
+    m_cutMidCommand = false;
     if (m_published) {
         m_published->midCommand = false;
         m_published->fd = int(m_port->handle());
@@ -165,12 +168,39 @@ qsizetype SerialPort::writeWhatTheLineTakes(const char* data, qsizetype size, in
 qsizetype SerialPort::writeOut(const char* data, qsizetype size, int& errorCode) {
     if (!m_published) return writeWhatTheLineTakes(data, size, errorCode);
     const std::lock_guard<std::mutex> lock(m_published->writing);
+    if (m_published->midCommand && !m_cutMidCommand) {
+        // A "TX0;" written past this port (a quit's, a stop's) was cut short by a stalled
+        // line: it is closed before anything of ours follows it.
+        static const char kClose = ';';
+        if (writeWhatTheLineTakes(&kClose, 1, errorCode) != 1) return 0;
+        m_published->midCommand = false;
+        ++m_published->writes;
+    }
     const qsizetype done = writeWhatTheLineTakes(data, size, errorCode);
     if (done > 0) {
-        m_published->midCommand = data[done - 1] != ';';
+        m_cutMidCommand = data[done - 1] != ';';
+        m_published->midCommand = m_cutMidCommand;
         ++m_published->writes;
     }
     return done;
+}
+
+bool SerialPort::drainWithin(std::chrono::milliseconds bound) {
+    const QDeadlineTimer deadline(bound);
+    while (m_port->isOpen() && !m_pending.isEmpty()) {
+        int code = 0;
+        m_pending.remove(0, writeOut(m_pending.constData(), m_pending.size(), code));
+        if (code) {
+            dropPending();  // the device refuses: it is going away
+            return false;
+        }
+        if (m_pending.isEmpty()) break;
+        pollfd p{static_cast<int>(m_port->handle()), POLLOUT, 0};
+        const int n = ::poll(&p, 1, int(deadline.remainingTime()));
+        if (n == 0 || (n < 0 && errno != EINTR)) return false;  // the time is up
+    }
+    if (m_pending.isEmpty() && m_writable) m_writable->setEnabled(false);
+    return m_pending.isEmpty();
 }
 
 void SerialPort::withdrawDescriptor() {

@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/last_unkey.h"
@@ -58,6 +59,9 @@ public:
     // queued and is drained as the device takes it, so the order on the wire holds.
     // Throws PortError("Write error (%d), %s") when the system refuses the write.
     virtual void write(const QByteArray& bytes);
+    // Waits on this thread, `bound` at most, until the device has taken every byte handed to
+    // write(). True when it has; for the close, when the radio must get its last command.
+    bool drainWithin(std::chrono::milliseconds bound);
     // Bytes handed to write() that the device has not taken yet.
     virtual qint64 bytesToWrite() const { return m_pending.size(); }
     virtual QByteArray readAll();
@@ -98,6 +102,8 @@ private:
     QSocketNotifier* m_writable = nullptr;
     bool m_lostReported = false;
     PublishedPort* m_published = nullptr;
+    // The last byte this port handed to the device was not a command's closing ";".
+    bool m_cutMidCommand = false;
     // Read errors since the last data: one alone can be a spurious wake-up with nothing to
     // read; a device that is gone repeats it at once.
     int m_readErrors = 0;

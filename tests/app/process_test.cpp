@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <QStandardPaths>
 #include <QDataStream>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <poll.h>
 #include <sys/stat.h>
 #include <optional>
 #include <unistd.h>
@@ -828,6 +830,168 @@ TEST(Process, AQuitUnkeysTheRadioAtOnceWhileASaveWaitsForTheDisk) {
     EXPECT_GE(inBook.size(), 2);
     EXPECT_EQ(inBook, wsjtLogCalls(program.data("WSJT.log"))) << "every contact taken is in both files";
     EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the settings were saved";
+}
+
+namespace {
+
+// Hands `bytes` to the far end of `pty` as fast as the program reads them.
+bool writeAsTheLineTakes(PtyPair& pty, const QByteArray& bytes) {
+    QElapsedTimer t;
+    t.start();
+    for (qsizetype done = 0; done < bytes.size();) {
+        if (t.elapsed() > 30000) return false;
+        const ssize_t n = ::write(pty.masterFd(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        pollfd p{pty.masterFd(), POLLOUT, 0};
+        ::poll(&p, 1, 100);
+    }
+    return true;
+}
+
+// The radio keyed by the EXT client, the client then sends more than the radio's line holds
+// while the radio reads nothing, until the line stalls inside a command. Its last "AI0;" the
+// program answers itself: everything before it has been handed to the radio's port by then.
+testing::AssertionResult keyedWithTheLineStalled(Program& program, PtyPair& radio, PtyPair& ext, QByteArray& seen,
+                                                 const QByteArray& command, int commands) {
+    storeRadioAndExt(program, radio.slavePath(), ext);
+    if (!program.start()) return testing::AssertionFailure() << "not started";
+    if (auto keyed = keyedThroughTheRelay(program.pid(), radio, ext, seen); !keyed) return keyed;
+    if (!writeAsTheLineTakes(ext, command.repeated(commands) + "AI0;"))
+        return testing::AssertionFailure() << "the program stopped reading its EXT port";
+    QByteArray answers;
+    if (!readUntil(ext, answers, "AI0;")) return testing::AssertionFailure() << "the client's commands were not all relayed";
+    return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// The radio's line stops taking bytes half-way through a command (the radio holding its flow
+// control, a virtual port whose reader pauses) when a quit comes. The close gives the line a
+// moment: a line that moves again within it gets the rest of the command and then "TX0;", a
+// command of its own; one that never moves again holds the end up no longer than that, and
+// the error output says the radio may still be keyed.
+TEST(Process, AQuitOnAStalledLineWaitsAMomentForTheRestOfTheCommandAndTheUnkey) {
+    // Longer than the line holds, many times over: the line stalls inside one of them.
+    const QByteArray command = "EX0320" + QByteArray(193, '1') + ";";
+    constexpr int kCommands = 400;
+    const QByteArray said = "the radio may still be keyed";
+    qint64 signalToExitWhenTheLineMoved = -1;
+    {
+        SCOPED_TRACE("the radio reads again 0.8 s after the quit");
+        PtyPair radio, ext;
+        Program program;
+        QByteArray seen;
+        ASSERT_TRUE(keyedWithTheLineStalled(program, radio, ext, seen, command, kCommands))
+            << program.errors().constData();
+        const qsizetype signalled = seen.size();
+        QElapsedTimer sinceTheSignal;
+        sinceTheSignal.start();
+        program.signal(SIGTERM);
+        QThread::msleep(800);
+        ASSERT_TRUE(readUntil(radio, seen, "TX0;", signalled)) << program.errors().right(2000).constData();
+        EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
+        signalToExitWhenTheLineMoved = sinceTheSignal.elapsed();
+        seen += radio.readFor(20ms);
+        const qsizetype unkey = seen.indexOf("TX0;", signalled);
+        EXPECT_TRUE(seen.left(unkey).endsWith(';')) << "as a command of its own: " << seen.mid(unkey - 40, 44).constData();
+        EXPECT_EQ(seen.count(command), kCommands) << "every command whole";
+        EXPECT_FALSE(program.errors().contains(said));
+    }
+    {
+        SCOPED_TRACE("the radio never reads again");
+        PtyPair radio, ext;
+        Program program;
+        QByteArray seen;
+        ASSERT_TRUE(keyedWithTheLineStalled(program, radio, ext, seen, command, kCommands))
+            << program.errors().constData();
+        QElapsedTimer sinceTheSignal;
+        sinceTheSignal.start();
+        program.signal(SIGTERM);
+        EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
+        // The line's 2 s, and no more than the close took beside it when the line moved.
+        EXPECT_LT(sinceTheSignal.elapsed(), 2000 + 2 * signalToExitWhenTheLineMoved);
+        EXPECT_TRUE(program.errors().contains(said)) << program.errors().right(2000).constData();
+    }
+}
+
+// Started with HUP, INT or TERM set to be ignored (`nohup`, a shell's background job that must
+// outlive a Ctrl+C): that signal ends nothing and unkeys nothing, as the user asked; the other
+// quit signals still close the program.
+TEST(Process, AQuitSignalSetToBeIgnoredAtTheStartStaysIgnored) {
+    for (const int ignored : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(ignored));
+        const int other = ignored == SIGTERM ? SIGINT : SIGTERM;
+        PtyPair radio, ext;
+        Program program;
+        storeRadioAndExt(program, radio.slavePath(), ext);
+        testsupport::StartingGate gate;
+        testsupport::GatedProgram copy(program, gate, {.asAJob = true, .ignored = ignored});
+        ASSERT_TRUE(copy.forked());
+        gate.open();
+        QByteArray seen;
+        ASSERT_TRUE(readUntil(radio, seen, "PS1;PS1;PS1;")) << copy.errors().constData();
+        ASSERT_TRUE(waitUntilCatching(copy.pid(), other)) << copy.errors().constData();
+        EXPECT_FALSE(testsupport::catchesSignal(copy.pid(), ignored));
+
+        const qsizetype signalled = seen.size();
+        copy.signal(ignored);
+        // The client keys the radio after the signal: the program relays it, and sent no
+        // "TX0;" before it.
+        ext.write("TX1;");
+        ASSERT_TRUE(readUntil(radio, seen, "TX1;", signalled)) << copy.errors().right(2000).constData();
+        EXPECT_EQ(seen.indexOf("TX0;", signalled), -1) << seen.mid(signalled).constData();
+        EXPECT_TRUE(copy.running());
+
+        const qsizetype quit = seen.size();
+        copy.signal(other);
+        EXPECT_TRUE(readUntil(radio, seen, "TX0;", quit)) << seen.mid(quit).constData();
+        EXPECT_TRUE(copy.endedWith(0)) << copy.errors().right(2000).constData();
+    }
+}
+
+namespace {
+
+// The signals a thread of `pid` blocks, from its status.
+quint64 blockedSignals(qint64 pid, const QString& thread) {
+    QFile status(QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(thread));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigBlk:")) return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+}  // namespace
+
+// The window's thread can sit in a sync of a slow disk, where no signal reaches it: one thread
+// of its own, and only that one, takes the quit signals; every other thread (the window's,
+// the toolkit's, the workers') blocks all three.
+TEST(Process, OneThreadOfItsOwnAloneTakesTheQuitSignals) {
+    PtyPair radio, ext;
+    Program program;
+    storeRadioAndExt(program, radio.slavePath(), ext);
+    ASSERT_TRUE(program.start());
+    QByteArray seen;
+    ASSERT_TRUE(keyedThroughTheRelay(program.pid(), radio, ext, seen)) << program.errors().constData();
+
+    const quint64 quits = (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGHUP - 1));
+    const QStringList threads = QDir(QStringLiteral("/proc/%1/task").arg(program.pid())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_GT(threads.size(), 2);
+    QStringList takers;
+    for (const QString& thread : threads) {
+        const quint64 blocked = blockedSignals(program.pid(), thread) & quits;
+        EXPECT_TRUE(blocked == 0 || blocked == quits) << "thread " << thread.toStdString() << " blocks only some";
+        if (blocked == 0) takers << thread;
+    }
+    ASSERT_EQ(takers.size(), 1) << takers.join(' ').toStdString();
+    EXPECT_NE(takers.first(), QString::number(program.pid())) << "not the window's thread";
+
+    const qsizetype signalled = seen.size();
+    program.signal(SIGTERM);
+    EXPECT_TRUE(readUntil(radio, seen, "TX0;", signalled));
+    EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
 }
 
 namespace {

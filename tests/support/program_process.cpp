@@ -130,6 +130,9 @@ bool Program::start() {
     // Set up in the child before it runs the program: async-signal-safe calls only.
     m_process.setChildProcessModifier(
         [limit = m_fileSizeLimit, past = m_pastTheLimit, refuse = m_refuseLocks, errorPipe = m_errorPipeWrite] {
+            // As from a terminal: a quit signal the test run ignores (a run started in the
+            // background ignores SIGINT) would stay ignored by the program too.
+            for (const int sig : {SIGHUP, SIGINT, SIGTERM}) ::signal(sig, SIG_DFL);
             if (limit >= 0) applyFileSizeLimit(limit, past);
             if (refuse && !refuseFileLocks()) ::_exit(126);
             if (errorPipe >= 0) {
@@ -240,6 +243,7 @@ GatedProgram::GatedProgram(const Program& profile, const StartingGate& gate, con
         if (setup.fileSizeLimit >= 0) applyFileSizeLimit(setup.fileSizeLimit);
         if (setup.user >= 0 && !becomeUser(setup.user)) ::_exit(126);
         if (setup.asAJob) startAsAJob();
+        if (setup.ignored > 0) ::signal(setup.ignored, SIG_IGN);
         char byte;
         while (::read(gate.m_read, &byte, 1) < 0 && errno == EINTR) {}
         ::execve(argv[0], argv, envp.data());

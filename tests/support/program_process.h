@@ -125,6 +125,8 @@ struct BeforeTheGate {
     // stop signal can stop), every signal at its default action and none blocked, whatever
     // the test run inherited (a run started in the background ignores SIGINT and SIGQUIT).
     bool asAJob = false;
+    // Set to be ignored before the program runs, as `nohup` sets SIGHUP; 0: none.
+    int ignored = 0;
 };
 
 // A copy of the program on `profile`'s profile, forked at once and held at `gate`; it runs

@@ -23,6 +23,8 @@ public:
     QByteArray readFor(std::chrono::milliseconds wait);
     // Reads until `expected` bytes have arrived or the time is up.
     QByteArray readAtLeast(int expected, std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+    // The test's end itself, for a thread or a child that must not run the event loop.
+    int masterFd() const { return m_master; }
     // Pulls the far end away, as when a USB adapter is unplugged.
     void closeMaster();
 
