@@ -5,6 +5,8 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,7 +23,14 @@
 namespace platform {
 namespace {
 
-bool g_requested = false;
+// Set by the thread that takes the signals the moment one comes, before it unkeys the radio:
+// the window's thread may be busy for long before its event loop hears of it.
+std::atomic<bool> g_requested{false};
+// Held by a write to the radio that is not the close's, and by the quit while it sets
+// g_requested: a write either sees the quit or goes out before the quit's "TX0;".
+std::mutex g_beforeTheQuit;
+// A quit has reached the event loop and its close has not run yet.
+bool g_closeDue = false;
 bool g_loopRunning = false;
 // Events being handled, one inside the other, on this thread (a worker's events count for it).
 thread_local int g_eventsInHand = 0;
@@ -38,16 +47,26 @@ void closeOpenBoxes() {
 // The close runs from the program's own message loop only: inside a box's loop the code
 // that showed the box is still half-way, and so is a handler that let this event through
 // (this one is the event in hand at the loop's own level).
+// A handler that lets pending events through is let go (the handler in hand returns), and its
+// end runs this once more at once, from ~HandlingEvent.
 void runHandlerWhenBackInTheLoop() {
+    if (!g_closeDue) return;  // ran already
     if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget() || g_eventsInHand > 1) {
         QTimer::singleShot(10, qApp, runHandlerWhenBackInTheLoop);
         return;
     }
+    g_closeDue = false;
     if (g_handler) g_handler();
 }
 
-void onSignal() {
+void markRequested() {
+    const std::lock_guard<std::mutex> lock(g_beforeTheQuit);
     g_requested = true;
+}
+
+void onSignal() {
+    markRequested();
+    g_closeDue = true;
     // Newest first: a wait started inside another ends before the one it interrupted.
     // An abort only asks its wait to end; nothing unwinds until this returns.
     for (auto it = g_waits.rbegin(); it != g_waits.rend(); ++it) (*it)->abort();
@@ -86,6 +105,9 @@ void watchForQuits() {
         const ssize_t n = ::read(g_toWatcher[0], &b, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
+        // From here on the window's thread sends the radio nothing but the close: a relayed
+        // command on its way is written before this "TX0;", never behind it.
+        markRequested();
         unkeyBetweenCommands();
         [[maybe_unused]] const auto w = ::write(g_pipe[1], &b, 1);
     }
@@ -130,7 +152,19 @@ void onQuitSignal(std::function<void()> handler) {
 
 HandlingEvent::HandlingEvent() { ++g_eventsInHand; }
 
-HandlingEvent::~HandlingEvent() { --g_eventsInHand; }
+HandlingEvent::~HandlingEvent() {
+    // The outermost handler has returned: the close that waited for it is next.
+    if (--g_eventsInHand == 0 && g_closeDue && g_loopRunning && QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        QMetaObject::invokeMethod(qApp, runHandlerWhenBackInTheLoop, Qt::QueuedConnection);
+}
+
+bool writeUnlessQuitting(const std::function<void()>& write) {
+    const std::lock_guard<std::mutex> lock(g_beforeTheQuit);
+    if (g_requested) return false;
+    write();
+    return true;
+}
 
 AbortOnQuit::AbortOnQuit(std::function<void()> abort) : m_abort(std::move(abort)) { g_waits.push_back(this); }
 
@@ -138,13 +172,16 @@ AbortOnQuit::~AbortOnQuit() { std::erase(g_waits, this); }
 
 void messageLoopRunning() {
     g_loopRunning = true;
-    if (g_requested) runHandlerWhenBackInTheLoop();
+    if (g_closeDue) runHandlerWhenBackInTheLoop();
 }
 
 bool quitRequested() { return g_requested; }
 
 void requestQuit() { onSignal(); }
 
-void clearQuitRequest() { g_requested = false; }
+void clearQuitRequest() {
+    g_requested = false;
+    g_closeDue = false;
+}
 
 }  // namespace platform

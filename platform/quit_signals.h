@@ -22,9 +22,14 @@ void onQuitSignal(std::function<void()> handler);
 // start-up, and the handler waits for this.
 void messageLoopRunning();
 
-// True once a quit signal has arrived: the start-up stops at its next step and no new
-// message box is shown.
+// True once a quit signal has arrived (from the moment it comes, before the event loop hears
+// of it): the start-up stops at its next step, no new message box is shown, and nothing waits
+// for the radio any more.
 bool quitRequested();
+// For a write to the radio from the window's thread that is not the close's own: runs `write`
+// and returns true unless a quit has come. A quit that comes meanwhile waits for the write to
+// end before it unkeys the radio, so nothing written here lands behind the quit's "TX0;".
+bool writeUnlessQuitting(const std::function<void()>& write);
 // While one lives, a quit signal runs its `abort` at once, before anything else: a wait
 // that the close must not sit behind (a web request) ends there, wherever it waits.
 class AbortOnQuit {
