@@ -1133,6 +1133,7 @@ TEST(Process, AQuitDuringTheStartUpSweepClosesWithinAFewTurnsOfASlowDisk) {
         << "the stream is being taken";
     const qint64 turn = turns.elapsed() / (logBookCalls(program.data("vexo.log")).size() - before);
     const qsizetype signalled = radio.received().size();
+    const qsizetype saidBefore = radio.said();
     ASSERT_LT(radio.received().indexOf(last, answered), 0) << "the sweep still runs";
 
     QElapsedTimer sinceTheSignal;
@@ -1144,7 +1145,14 @@ TEST(Process, AQuitDuringTheStartUpSweepClosesWithinAFewTurnsOfASlowDisk) {
     ASSERT_TRUE(ended) << program.errors().right(2000).constData();
     // The turn in hand, then the close's own saves (settings, API keys): a few turns at most.
     EXPECT_LT(exit, 6 * turn) << "gone " << exit << " ms after the signal; a turn takes " << turn << " ms";
-    EXPECT_LT(radio.received().indexOf(last, signalled), 0) << "the sweep went on after the quit";
+    // The quit's "TX0;" went out at once; behind it the sweep sent nothing more, nor did the
+    // poll: only the close's own "TX0;", if any.
+    ASSERT_TRUE(radio.waitUntilSaid("port closed by client", saidBefore)) << "all the radio got is in its log";
+    const QByteArray received = radio.received();
+    const qsizetype quitsUnkey = received.indexOf("TX0;", signalled);
+    ASSERT_GE(quitsUnkey, 0) << received.mid(signalled).constData();
+    QByteArray behind = received.mid(quitsUnkey + 4);
+    EXPECT_EQ(behind.replace("TX0;", ""), "") << "after the quit: " << received.mid(quitsUnkey).constData();
     EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the settings were saved";
     const QList<QByteArray> inBook = logBookCalls(program.data("vexo.log"));
     EXPECT_EQ(inBook, wsjtLogCalls(program.data("WSJT.log"))) << "every contact taken is in both files";
