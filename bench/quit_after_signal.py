@@ -19,12 +19,12 @@ Each figure --rounds times. With --before DIR the build before a change is measu
 same run.
 
 Usage: bench/quit_after_signal.py [--build DIR] [--before DIR] [--rounds N] [--sync-ms N]
-                                  [--rate N] [--launch-signal S] [--figure all|relay|sweep]
+                                  [--rate N] [--launch-signal S] [--figure all|relay|sweep] [--xvfb]
 """
-import argparse, os, pty, signal, statistics, subprocess, sys, tempfile, time, tty
+import argparse, os, pty, select, signal, statistics, subprocess, sys, tempfile, threading, time, tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from process_metrics import Relay, env_for, program_of, simulator_of  # noqa: E402
+from process_metrics import Relay, env_for, program_of, simulator_of, start_xvfb  # noqa: E402
 from wsjtx_flood import Stream, free_udp_port, slow_sync_of, write_settings  # noqa: E402
 
 GIVE_UP = 60.0
@@ -175,8 +175,32 @@ def tx1_after_quit_from_launch(build, seconds):
 SWEEP_MARKS = [b"BP00;", b"IS0;", b"ML0;", b"KM3;", b"NB0;", b"KM1;", b"NA0;"]
 
 
-def exit_during_sweep(build, sync_ms, rate, mark):
+class PollingClient:
+    """An EXT client that asks the radio's frequency and transmit state every 0.1 s, as a
+    digital-mode program does, and reads what it is answered."""
+
+    def __init__(self, fd):
+        self.fd, self.stop = fd, False
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while not self.stop:
+            try:
+                os.write(self.fd, b"FA;TX;")
+                while select.select([self.fd], [], [], 0.1)[0]:
+                    os.read(self.fd, 4096)
+            except OSError:
+                return
+
+    def close(self):
+        self.stop = True
+        self.thread.join(2)
+
+
+def exit_during_sweep(build, sync_ms, rate, mark, client_polls):
     s = Session(build, sync_ms)
+    client = PollingClient(s.ext) if client_polls else None
     try:
         s.start_stream(rate)
         # The sweep's second query is its own ("AC;", its first, is also the TX reply's).
@@ -188,6 +212,8 @@ def exit_during_sweep(build, sync_ms, rate, mark):
         _, exit_s = s.term()
         return exit_s
     finally:
+        if client:
+            client.close()
         s.close()
 
 
@@ -217,12 +243,15 @@ def relay_figures(build, a):
 
 
 def sweep_figure(build, a):
-    exits = [exit_during_sweep(build, a.sync_ms, a.rate, SWEEP_MARKS[i % len(SWEEP_MARKS)]) for i in range(a.rounds)]
-    print("  SIGTERM during the start-up sweep (%d ms syncs, %d contacts/s), to the exit: %s" % (
-        a.sync_ms, a.rate, ", ".join(seconds_text(e) for e in exits)))
-    done = [e for e in exits if isinstance(e, float)]
-    if done:
-        print("    median of those that exited: %.2f s" % statistics.median(done))
+    for client_polls in (False, True):
+        exits = [exit_during_sweep(build, a.sync_ms, a.rate, SWEEP_MARKS[i % len(SWEEP_MARKS)], client_polls)
+                 for i in range(a.rounds)]
+        print("  SIGTERM during the start-up sweep (%d ms syncs, %d contacts/s%s), to the exit: %s" % (
+            a.sync_ms, a.rate, ", an EXT client polling" if client_polls else "",
+            ", ".join(seconds_text(e) for e in exits)))
+        done = [e for e in exits if isinstance(e, float)]
+        if done:
+            print("    median of those that exited: %.2f s" % statistics.median(done))
 
 
 def main():
@@ -235,13 +264,17 @@ def main():
     ap.add_argument("--rate", type=int, default=200)
     ap.add_argument("--launch-signal", type=float, default=0.5)
     ap.add_argument("--figure", choices=["all", "relay", "sweep"], default="all")
+    ap.add_argument("--xvfb", action="store_true", help="the window on an X server (Xvfb), not offscreen")
     a = ap.parse_args()
+    x = start_xvfb() if a.xvfb else None
     for build in [a.before, a.build]:
         if build and not os.path.exists(slow_sync_of(build)):
             ap.error("%s is missing: build the benchmarks (bench/slow_sync)" % slow_sync_of(build))
     if a.before:
         measure("before", a.before, a)
     measure("this build", a.build, a)
+    if x:
+        x.kill()
 
 
 if __name__ == "__main__":
