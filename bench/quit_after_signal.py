@@ -12,7 +12,8 @@ byte it puts on the radio's wire.
      that reach the radio after the signal.
   2. SIGTERM during the start-up sweep. Slow disk, the stream running from the moment the
      program listens; the signal comes once the sweep has sent a few of its queries (a
-     different number each round). Timed: the signal to the program's exit ("more than
+     different number each round); once with the EXT port idle, once with an EXT client
+     asking "FA;TX;" every 0.1 s. Timed: the signal to the program's exit ("more than
      GIVE_UP s" when it was still running then, and was killed).
 
 Each figure --rounds times. With --before DIR the build before a change is measured in the
