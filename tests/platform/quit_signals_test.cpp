@@ -17,7 +17,7 @@ struct ForgetTheQuit {
 // or at once when it came before; the close is not held up for the rest of it.
 TEST(QuitSignals, APauseEndsWhenAQuitComes) {
     const ForgetTheQuit forget;
-    constexpr int kLong = 60000;   // far past any test's time: only the quit can end it
+    constexpr int kLong = 60000;  // far past any test's time: only the quit can end it
     QElapsedTimer waited;
     waited.start();
     std::atomic<bool> ended{false};
