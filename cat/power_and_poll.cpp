@@ -15,10 +15,12 @@ void TForm1::PowerOnRadio() {
     CatPollTimer->stop();
     SendCatCommand(QStringLiteral("PS1;"));
     // A radio that is off needs the first "PS1;" to wake its CAT interface before it
-    // takes the power-on command.
+    // takes the power-on command. A quit ends the power-on where it is: the close is next.
     platform::sleepMs(1200);
+    if (platform::quitComing()) return;
     SendCatCommand(QStringLiteral("PS1;"));
     platform::sleepMs(100);
+    if (platform::quitComing()) return;
     SendCatCommand(QStringLiteral("PS1;"));
     CatPollTimer->setInterval(1000);
     CatPollTimer->start();
@@ -47,6 +49,11 @@ void TForm1::InitRadioComms() {
 }
 
 void TForm1::PwrUpTimerTimer() {
+    // After a quit nothing waits for the radio: the watch sleeps, and no sweep starts.
+    if (platform::quitComing()) {
+        PwrUpTimer->stop();
+        return;
+    }
     if (AwaitingFirstReply) {
         SendCatCommand(QStringLiteral("PS;"));
         return;
@@ -67,6 +74,9 @@ void TForm1::wakePowerUpWatch() {
 
 void TForm1::UpdateRadioStatus_TimerTimer() {
     UpdateRadioStatus_Timer->stop();
+    // A quit ends the sweep where it is, as it ends the poll: each step's query brings a reply
+    // whose handling lets the next contact's turn in, and the close waits for that to end.
+    if (platform::quitComing()) return;
     if (StatusSweepIndex <= 43) {
         const auto q = CatStartupQueries[size_t(StatusSweepIndex)];
         SendCatCommand(QString::fromLatin1(q.data(), qsizetype(q.size())));
@@ -97,7 +107,10 @@ void TForm1::CatPollTimerTimer() {
     // ticks land on the same boundaries either way.
     // Once a quit has come the close is next, and the radio has nothing more to answer: its
     // "TX0;", sent when the quit came, stays the last thing it was sent.
-    if (platform::quitRequested()) return;
+    if (platform::quitComing()) {
+        CatPollTimer->stop();
+        return;
+    }
     if (CatPollTimer->interval() == 1000) {
         // Power-on mode: only ask whether the radio is on.
         SendCatCommand(QStringLiteral("PS;"));

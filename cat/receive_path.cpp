@@ -53,6 +53,10 @@ void TForm1::SerCommRxChar() {
     appendRadioBytes(SerComm->readAll());
     qsizetype end = nextReplyEnd();
     while (end >= 1) {
+        // A quit waits for this handler to return, and under a steady flow of replies the loop
+        // would never end: the replies still buffered go with the port. Nor does a reply let
+        // further events in once the quit has come (a contact's turn each, on a slow disk).
+        if (m_closed || platform::quitComing()) return;
         try {
             const QString reply = QString::fromLatin1(RadioRxBuffer.constData(), end + 1);
             RadioRxBuffer.remove(0, end + 1);
@@ -70,9 +74,6 @@ void TForm1::SerCommRxChar() {
             WriteTrafficLogLine(LogRadio, LogReceived, QStringLiteral("Failed delete char."));
             return;
         }
-        // A quit waits for this handler to return, and under a steady flow of replies the
-        // loop would never end: the replies still buffered go with the port.
-        if (m_closed || platform::quitRequested()) return;
         try {
             appendRadioBytes(SerComm->readAll());
             end = nextReplyEnd();

@@ -3,10 +3,12 @@
 #include "cat/traffic_log.h"
 #include "links/ext_whitelist.h"
 #include "platform/exception_guard.h"
+#include "platform/quit_signals.h"
 #include "platform/serial_port.h"
 
 #include <QLineEdit>
 #include <QThread>
+#include <optional>
 
 void TForm1::SendCatCommand(const QString& text) {
     if (QThread::currentThread() != thread()) {
@@ -31,17 +33,26 @@ void TForm1::sendCatCommands(std::span<const QString> texts) {
 
 void TForm1::sendOnThisThread(std::span<const QString> texts) {
     if (!SerComm->isOpen() || texts.empty()) return;
-    try {
-        QByteArray bytes;
-        for (const QString& text : texts) {
-            WriteTrafficLogLine(LogRadio, LogSent, text);
-            bytes += text.toLatin1();
+    QByteArray bytes;
+    for (const QString& text : texts) bytes += text.toLatin1();
+    std::optional<QString> failure;
+    const auto write = [&] {
+        try {
+            SerComm->write(bytes);
+        } catch (const platform::PortError& e) {
+            failure = QString::fromLocal8Bit(e.what());
         }
-        SerComm->write(bytes);
-    } catch (const platform::PortError& e) {
-        // The commands are lost; the port stays open and the caller goes on.
-        WriteTrafficLogLine(LogSys, LogSent, QStringLiteral("YAESU Exception: ") + QString::fromLocal8Bit(e.what()));
-    }
+    };
+    // Once a quit has come only the close speaks to the radio: the quit's "TX0;" went out at
+    // once, and an EXT or SDR client's command, a poll or a reply's query behind it could key
+    // the radio again or hold it keyed until the close. The close's own commands still go.
+    if (m_closed)
+        write();
+    else if (!platform::writeUnlessQuitting(write))
+        return;
+    for (const QString& text : texts) WriteTrafficLogLine(LogRadio, LogSent, text);
+    // The commands are lost; the port stays open and the caller goes on.
+    if (failure) WriteTrafficLogLine(LogSys, LogSent, QStringLiteral("YAESU Exception: ") + *failure);
 }
 
 void TForm1::ForwardToSdrPort(const QString& text) {

@@ -5,6 +5,10 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,7 +25,20 @@
 namespace platform {
 namespace {
 
+// The event loop (or a box's) has heard of a quit.
 bool g_requested = false;
+// Set by the thread that takes the signals the moment one comes, before it unkeys the radio:
+// the window's thread may be busy for long before its event loop hears of it.
+std::atomic<bool> g_quitCame{false};
+// Held by a write to the radio that is not the close's, and by the quit while it sets
+// g_quitCame: a write either sees the quit or goes out before the quit's "TX0;".
+std::mutex g_beforeTheQuit;
+// Wakes a pause of the window's thread when a quit comes.
+std::condition_variable g_quitWakes;
+// A quit has reached the event loop and its close has not run yet.
+bool g_closeDue = false;
+// The close found itself inside a handler that let its event through.
+bool g_closeWaitsForAHandler = false;
 bool g_loopRunning = false;
 // Events being handled, one inside the other, on this thread (a worker's events count for it).
 thread_local int g_eventsInHand = 0;
@@ -37,17 +54,32 @@ void closeOpenBoxes() {
 
 // The close runs from the program's own message loop only: inside a box's loop the code
 // that showed the box is still half-way, and so is a handler that let this event through
-// (this one is the event in hand at the loop's own level).
+// (this one is the event in hand at the loop's own level). Found inside such a handler, it
+// runs again the moment that handler returns (~HandlingEvent), before any other event: a
+// timer alone could fire inside the next such handler again, and again.
 void runHandlerWhenBackInTheLoop() {
+    if (!g_closeDue) return;  // ran already
     if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget() || g_eventsInHand > 1) {
+        g_closeWaitsForAHandler = g_eventsInHand > 1;
         QTimer::singleShot(10, qApp, runHandlerWhenBackInTheLoop);
         return;
     }
+    g_closeDue = false;
     if (g_handler) g_handler();
 }
 
+void markQuitComing() {
+    {
+        const std::lock_guard<std::mutex> lock(g_beforeTheQuit);
+        g_quitCame = true;
+    }
+    g_quitWakes.notify_all();
+}
+
 void onSignal() {
+    markQuitComing();
     g_requested = true;
+    g_closeDue = true;
     // Newest first: a wait started inside another ends before the one it interrupted.
     // An abort only asks its wait to end; nothing unwinds until this returns.
     for (auto it = g_waits.rbegin(); it != g_waits.rend(); ++it) (*it)->abort();
@@ -86,6 +118,9 @@ void watchForQuits() {
         const ssize_t n = ::read(g_toWatcher[0], &b, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
+        // From here on the window's thread sends the radio nothing but the close: a relayed
+        // command on its way is written before this "TX0;", never behind it.
+        markQuitComing();
         unkeyBetweenCommands();
         [[maybe_unused]] const auto w = ::write(g_pipe[1], &b, 1);
     }
@@ -137,7 +172,26 @@ void onQuitSignal(std::function<void()> handler) {
 
 HandlingEvent::HandlingEvent() { ++g_eventsInHand; }
 
-HandlingEvent::~HandlingEvent() { --g_eventsInHand; }
+HandlingEvent::~HandlingEvent() {
+    // The outermost handler has returned: the close that waited for it is next.
+    if (--g_eventsInHand == 0 && g_closeWaitsForAHandler && QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        g_closeWaitsForAHandler = false;
+        QMetaObject::invokeMethod(qApp, runHandlerWhenBackInTheLoop, Qt::QueuedConnection);
+    }
+}
+
+void pauseUnlessQuitting(int ms) {
+    std::unique_lock<std::mutex> lock(g_beforeTheQuit);
+    g_quitWakes.wait_for(lock, std::chrono::milliseconds(ms), [] { return g_quitCame.load(); });
+}
+
+bool writeUnlessQuitting(const std::function<void()>& write) {
+    const std::lock_guard<std::mutex> lock(g_beforeTheQuit);
+    if (g_quitCame) return false;
+    write();
+    return true;
+}
 
 AbortOnQuit::AbortOnQuit(std::function<void()> abort) : m_abort(std::move(abort)) { g_waits.push_back(this); }
 
@@ -145,13 +199,20 @@ AbortOnQuit::~AbortOnQuit() { std::erase(g_waits, this); }
 
 void messageLoopRunning() {
     g_loopRunning = true;
-    if (g_requested) runHandlerWhenBackInTheLoop();
+    if (g_closeDue) runHandlerWhenBackInTheLoop();
 }
 
 bool quitRequested() { return g_requested; }
 
+bool quitComing() { return g_quitCame; }
+
 void requestQuit() { onSignal(); }
 
-void clearQuitRequest() { g_requested = false; }
+void clearQuitRequest() {
+    g_requested = false;
+    g_quitCame = false;
+    g_closeDue = false;
+    g_closeWaitsForAHandler = false;
+}
 
 }  // namespace platform

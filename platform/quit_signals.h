@@ -26,6 +26,16 @@ void messageLoopRunning();
 // True once a quit signal has arrived: the start-up stops at its next step and no new
 // message box is shown.
 bool quitRequested();
+// True from the very moment a quit signal comes, on any thread, before the event loop hears
+// of it (quitRequested()): from then on the radio gets nothing but the close, and nothing
+// waits for the radio any more.
+bool quitComing();
+// For a write to the radio from the window's thread that is not the close's own: runs `write`
+// and returns true unless a quit has come. A quit that comes meanwhile waits for the write to
+// end before it unkeys the radio, so nothing written here lands behind the quit's "TX0;".
+bool writeUnlessQuitting(const std::function<void()>& write);
+// Waits `ms` milliseconds, or less: a quit ends the wait the moment it comes.
+void pauseUnlessQuitting(int ms);
 // While one lives, a quit signal runs its `abort` at once, before anything else: a wait
 // that the close must not sit behind (a web request) ends there, wherever it waits.
 class AbortOnQuit {

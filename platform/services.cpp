@@ -27,7 +27,14 @@ public:
 
 class ThreadSleeper final : public Sleeper {
 public:
-    void sleepMs(int ms) override { QThread::msleep(static_cast<unsigned long>(ms)); }
+    // The window's thread waits for the radio here (the power-on's pauses): a quit ends such
+    // a wait at once, as nothing is sent to the radio after it. A worker keeps its pacing.
+    void sleepMs(int ms) override {
+        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+            pauseUnlessQuitting(ms);
+        else
+            QThread::msleep(static_cast<unsigned long>(ms));
+    }
 };
 
 // Once the program has been told to quit no box is shown any more: nobody may be there to

@@ -1,4 +1,5 @@
 // The program as a process: started, asked to quit by the system, and what it leaves.
+#include "cat/cat_tables.h"
 #include "support/contact_flood.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
@@ -996,6 +997,95 @@ TEST(Process, OneThreadOfItsOwnAloneTakesTheQuitSignals) {
 
 namespace {
 
+// Where the client that keys the radio sits, and when its "TX1;" comes.
+struct RelayAfterAQuitCase {
+    const char* name;
+    const char* group;  // the client's port in the settings
+    const char* portValue;
+    const char* baudValue;
+    // Its "TX1;" waits in the line from the launch on (the client started first), and the
+    // quit comes during the start-up; otherwise it keys the radio under a stream of contacts
+    // on a slow disk and writes "TX1;" again once the quit has unkeyed.
+    bool queuedFromTheLaunch;
+};
+
+void PrintTo(const RelayAfterAQuitCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+// From the moment a quit comes, the EXT and SDR relays forward nothing more to the radio: the
+// quit's "TX0;" is the last thing a client's command could follow, and the close's own "TX0;"
+// the last thing the radio gets. On a slow disk (an SD card, a USB stick) the window's thread
+// goes on with the contact in hand for a few of the disk's syncs after the quit's "TX0;": a
+// client keying the radio then must not key it again until the close.
+class ARelayAfterAQuit : public testing::TestWithParam<RelayAfterAQuitCase> {};
+
+TEST_P(ARelayAfterAQuit, ForwardsNothingMoreToTheRadio) {
+    const RelayAfterAQuitCase& c = GetParam();
+    PtyPair radio, client;
+    Program program;
+    const quint16 port = freeUdpPort();
+    program.store({{"Radio_Serial/SerCommPort", radio.slavePath()},
+                   {"Radio_Serial/SerCommBaudrate", 10},
+                   {QString::fromLatin1(c.group) + "/" + c.portValue, client.slavePath()},
+                   {QString::fromLatin1(c.group) + "/" + c.baudValue, 10}});
+    QByteArray seen;
+    qsizetype signalled = 0, quitsUnkey = -1;
+    if (c.queuedFromTheLaunch) {
+        client.write("TX1;");
+        ASSERT_TRUE(program.start());
+        // The quit comes while the radio's power-on waits for the radio to wake.
+        ASSERT_TRUE(readUntil(radio, seen, "PS1;"));
+        signalled = seen.size();
+        program.signal(SIGTERM);
+    } else {
+        program.store(
+            {{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
+        program.setEnv("LD_PRELOAD", SLOW_SYNC_PATH);
+        program.setEnv("VEXO_BENCH_SYNC_MS", "300");
+        program.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(readUntil(radio, seen, "PS1;PS1;PS1;"));
+        ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
+        const qsizetype keyed = seen.size();
+        client.write("TX1;");
+        ASSERT_TRUE(readUntil(radio, seen, "TX1;", keyed)) << "the relay keyed the radio";
+        ASSERT_TRUE(waitUntilListening(port));
+        ContactFlood flood(port);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logBookCalls(program.data("vexo.log")).size() >= 2; }, 30000))
+            << "the stream is being taken";
+        signalled = seen.size();
+        program.signal(SIGTERM);
+        ASSERT_TRUE(readUntil(radio, seen, "TX0;", signalled)) << seen.mid(signalled).constData();
+        quitsUnkey = seen.indexOf("TX0;", signalled);
+        // The client keys again, while the window's thread is still at the contact in hand.
+        client.write("TX1;");
+        EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
+        flood.stop();
+    }
+    if (c.queuedFromTheLaunch) {
+        EXPECT_TRUE(program.endedNormally()) << program.errors().right(2000).constData();
+    }
+    seen += radio.readFor(20ms);  // anything still buffered once the program is gone
+    const QByteArray afterTheQuit = seen.mid(signalled);
+    EXPECT_FALSE(afterTheQuit.contains("TX1;")) << afterTheQuit.constData();
+    if (quitsUnkey >= 0) {
+        // Behind the quit's "TX0;" only the close's own, if any: no poll, no relayed command.
+        QByteArray behind = seen.mid(quitsUnkey + 4);
+        EXPECT_EQ(behind.replace("TX0;", ""), "") << seen.mid(quitsUnkey).constData();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Process, ARelayAfterAQuit,
+    testing::Values(RelayAfterAQuitCase{"Ext", "EXT_Serial", "ExtSerCommPort", "ExtSerCommBaudrate", false},
+                    RelayAfterAQuitCase{"Sdr", "SDR_Serial", "SdrSerCommPort", "SdrSerCommBaudrate", false},
+                    RelayAfterAQuitCase{"ExtQueuedFromTheLaunch", "EXT_Serial", "ExtSerCommPort",
+                                        "ExtSerCommBaudrate", true}),
+    [](const testing::TestParamInfo<RelayAfterAQuitCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
 // An X server of its own (Xvfb), until it is killed or this goes.
 class XServer {
 public:
@@ -1163,6 +1253,65 @@ TEST(Process, AQuitUnderAStreamOfContactsAndRadioRepliesIsTheLastThingTheProgram
     EXPECT_FALSE(program.errors().contains("device not open")) << program.errors().right(2000).constData();
     // It ends in about 0.1 s; the bound leaves room for a loaded machine.
     EXPECT_LT(ended, 1000);
+}
+
+// A quit that lands in the start-up sweep of the radio's state, on a slow disk under a stream
+// of contacts: each of the sweep's queries brings a reply, and each reply's handling lets the
+// next contact's turn in. The quit ends the sweep where it is, and the close runs as soon as
+// the turn in hand is done: the program is gone within a few turns of the same disk.
+TEST(Process, AQuitDuringTheStartUpSweepClosesWithinAFewTurnsOfASlowDisk) {
+    constexpr int kSyncMs = 300;
+    SimulatedRadioProcess radio(670);
+    ASSERT_FALSE(radio.path().isEmpty());
+    PtyPair ext;  // an EXT client: the radio may be keyed
+    Program program;
+    const quint16 port = freeUdpPort();
+    storeRadioAndExt(program, radio.path(), ext, port);
+    program.setEnv("LD_PRELOAD", SLOW_SYNC_PATH);
+    program.setEnv("VEXO_BENCH_SYNC_MS", QString::number(kSyncMs));
+    program.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    ASSERT_TRUE(program.start());
+    // The listener is bound before the radio's power-on: the stream is there when the sweep
+    // begins, as with WSJT-X already running.
+    ASSERT_TRUE(waitUntilListening(port));
+    ContactFlood flood(port);
+    const QByteArray first(CatStartupQueries[0].data(), qsizetype(CatStartupQueries[0].size()));
+    const QByteArray last(CatStartupQueries[43].data(), qsizetype(CatStartupQueries[43].size()));
+    ASSERT_TRUE(radio.waitUntilReceived("ID;")) << "the radio answered";
+    const qsizetype answered = radio.received().indexOf("ID;");
+    ASSERT_TRUE(radio.waitUntilReceived(first, answered)) << "the sweep began";
+
+    // A turn of this disk in this run: the time the stream takes per contact, meanwhile.
+    const qsizetype before = logBookCalls(program.data("vexo.log")).size();
+    QElapsedTimer turns;
+    turns.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logBookCalls(program.data("vexo.log")).size() >= before + 3; }, 60000))
+        << "the stream is being taken";
+    const qint64 turn = turns.elapsed() / (logBookCalls(program.data("vexo.log")).size() - before);
+    const qsizetype signalled = radio.received().size();
+    const qsizetype saidBefore = radio.said();
+    ASSERT_LT(radio.received().indexOf(last, answered), 0) << "the sweep still runs";
+
+    QElapsedTimer sinceTheSignal;
+    sinceTheSignal.start();
+    program.signal(SIGTERM);
+    const bool ended = program.endedNormally(120000);
+    const qint64 exit = sinceTheSignal.elapsed();
+    flood.stop();
+    ASSERT_TRUE(ended) << program.errors().right(2000).constData();
+    // The turn in hand, then the close's own saves (settings, API keys): a few turns at most.
+    EXPECT_LT(exit, 6 * turn) << "gone " << exit << " ms after the signal; a turn takes " << turn << " ms";
+    // The quit's "TX0;" went out at once; behind it the sweep sent nothing more, nor did the
+    // poll: only the close's own "TX0;", if any.
+    ASSERT_TRUE(radio.waitUntilSaid("port closed by client", saidBefore)) << "all the radio got is in its log";
+    const QByteArray received = radio.received();
+    const qsizetype quitsUnkey = received.indexOf("TX0;", signalled);
+    ASSERT_GE(quitsUnkey, 0) << received.mid(signalled).constData();
+    QByteArray behind = received.mid(quitsUnkey + 4);
+    EXPECT_EQ(behind.replace("TX0;", ""), "") << "after the quit: " << received.mid(quitsUnkey).constData();
+    EXPECT_TRUE(program.stored("FormInfo/Width").isValid()) << "the settings were saved";
+    const QList<QByteArray> inBook = logBookCalls(program.data("vexo.log"));
+    EXPECT_EQ(inBook, wsjtLogCalls(program.data("WSJT.log"))) << "every contact taken is in both files";
 }
 
 #endif

@@ -2,12 +2,16 @@
 #include "cat/cat_tables.h"
 #include "cat/poll_rules.h"
 #include "radio/radio_state.h"
+#include "platform/last_unkey.h"
+#include "platform/quit_signals.h"
 #include "support/form_fixture.h"
+#include "support/program_process.h"
 #include "support/pty.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 
 using namespace std::chrono_literals;
 using testsupport::FormTest;
@@ -238,7 +242,11 @@ TEST_F(PowerAndPoll, PowerUpWatchSleepsOnceTheSweepStartedAndTheNextOpeningWakes
     form->SerialComPortCombo->setPortText(radio.slavePath());
     form->OpenRadioPort();
     form->CatPollTimer->stop();
-    EXPECT_EQ(radio.readAtLeast(12), "PS1;PS1;PS1;");
+    // The watch may have asked already, in the same read as the power-on.
+    QByteArray powerOn;
+    ASSERT_TRUE(testsupport::readUntil(radio, powerOn, "PS1;PS1;PS1;"));
+    EXPECT_TRUE(powerOn.startsWith("PS1;PS1;PS1;")) << powerOn.constData();
+    EXPECT_EQ(powerOn.mid(12).replace("PS;", ""), "");  // then only the watch's "PS;"
     // The watch runs on its own: it asks until the radio answers, starts the sweep at its
     // next tick, and then has nothing left to do.
     radio.write("PS1;");
@@ -261,4 +269,70 @@ TEST_F(PowerAndPoll, PowerUpWatchSleepsOnceTheSweepStartedAndTheNextOpeningWakes
     const QByteArray wire = radio.readAtLeast(15);
     EXPECT_TRUE(wire.startsWith("PS1;PS1;PS1;PS;")) << wire.constData();
     EXPECT_EQ(wire.mid(12).replace("PS;", ""), "");  // then only the watch's "PS;"
+}
+
+// A quit unkeys the radio at once ("TX0;"), and from then on the close is all that is left:
+// the power-up watch, the status sweep and the poll each stop at their next tick, where they
+// are, and the radio hears nothing after the quit's "TX0;".
+TEST_F(PowerAndPoll, AfterAQuitTheWatchTheSweepAndThePollStopAtTheirNextTick) {
+    struct Case {
+        const char* name;
+        QTimer* timer;
+        std::function<void()> start;
+        QByteArray sentWhileRunning;
+    };
+    const Case cases[] = {
+        {"the power-up watch before the first reply", form->PwrUpTimer,
+         [] { AwaitingFirstReply = true; }, "PS;"},
+        {"the status sweep", form->UpdateRadioStatus_Timer,
+         [this] {
+             StatusSweepIndex = 5;
+             form->UpdateRadioStatus_Timer->setInterval(5);
+         },
+         QByteArray(CatStartupQueries[5].data(), qsizetype(CatStartupQueries[5].size()))},
+        {"the regular poll", form->CatPollTimer,
+         [this] {
+             RadioModelId = 670;
+             form->CatPollTimer->setInterval(25);
+         },
+         "RM8;"},
+    };
+    struct Unkeyed {
+        ~Unkeyed() { platform::radioLinkState().transmitting = false; }
+    } unkeyed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair radio;
+        openQuietRadio(radio);
+        QByteArray wire;
+        radio.write("TX1;");  // the radio says it transmits
+        ASSERT_TRUE(testsupport::readUntil(radio, wire, "AC;")) << "the TX reply was handled";
+        c.start();
+        c.timer->start();
+        ASSERT_TRUE(testsupport::readUntil(radio, wire, c.sentWhileRunning)) << "it runs: " << wire.constData();
+        const int sweepIndex = StatusSweepIndex;
+
+        // What the thread that takes the quit signals does.
+        platform::requestQuit();
+        ASSERT_TRUE(platform::unkeyBetweenCommands());
+        const qsizetype quit = wire.size();
+        ASSERT_TRUE(testsupport::readUntil(radio, wire, "TX0;", quit));
+        // Its next tick is its last.
+        QElapsedTimer guard;  // only a way out should it never stop
+        guard.start();
+        while (c.timer->isActive() && guard.elapsed() < 5000) wire += radio.readFor(5ms);
+        EXPECT_FALSE(c.timer->isActive());
+        wire += radio.readFor(30ms);
+        // Whatever the tick in hand had sent before the "TX0;", nothing came behind it.
+        EXPECT_TRUE(wire.endsWith("TX0;")) << wire.mid(quit).constData();
+        if (c.timer == form->UpdateRadioStatus_Timer) {
+            EXPECT_EQ(StatusSweepIndex, sweepIndex) << "the sweep ended where it was";
+        }
+
+        stopRadioTimers();
+        form->SerComm->close();
+        platform::clearQuitRequest();
+        TransmitActive = false;
+        platform::radioLinkState().transmitting = false;
+    }
 }
