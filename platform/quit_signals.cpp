@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/exception_guard.h"
 #include "platform/last_unkey.h"
 
 #ifdef Q_OS_UNIX
@@ -55,8 +56,8 @@ void closeOpenBoxes() {
 // The close runs from the program's own message loop only: inside a box's loop the code
 // that showed the box is still half-way, and so is a handler that let this event through
 // (this one is the event in hand at the loop's own level). Found inside such a handler, it
-// runs again the moment that handler returns (~HandlingEvent), before any other event: a
-// timer alone could fire inside the next such handler again, and again.
+// runs the moment that handler returns (~HandlingEvent), before any other event: a timer
+// alone could fire inside the next such handler again, and again.
 void runHandlerWhenBackInTheLoop() {
     if (!g_closeDue) return;  // ran already
     if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget() || g_eventsInHand > 1) {
@@ -173,11 +174,14 @@ void onQuitSignal(std::function<void()> handler) {
 HandlingEvent::HandlingEvent() { ++g_eventsInHand; }
 
 HandlingEvent::~HandlingEvent() {
-    // The outermost handler has returned: the close that waited for it is next.
+    // The outermost handler has returned: the close that waited for it runs now, between two
+    // events at the loop's own level. Queued or timed, it would wait behind the other sources
+    // ready in the same pass of the loop (the next reply's), and be found inside that
+    // handler again.
     if (--g_eventsInHand == 0 && g_closeWaitsForAHandler && QCoreApplication::instance() &&
         QThread::currentThread() == QCoreApplication::instance()->thread()) {
         g_closeWaitsForAHandler = false;
-        QMetaObject::invokeMethod(qApp, runHandlerWhenBackInTheLoop, Qt::QueuedConnection);
+        guarded([] { runHandlerWhenBackInTheLoop(); });
     }
 }
 
