@@ -1123,7 +1123,7 @@ private:
     void sayKeptLogFile(const QString& text);
     // The file is not as the program's last load or save left it (the close then writes it).
     bool logBookChangedSinceSave() const;
-    bool wsjtLogChangedSinceSave();
+    bool wsjtLogChangedSinceSave() const;
     // Copies kept since the last box, said in a box once the save that kept them is over.
     QStringList m_keptLogFileNotes;
     void showKeptLogFileNotes();

@@ -231,7 +231,10 @@ void TForm1::saveUnsavedContactsAtClose(const QStringList& otherFailures) {
     // wrote kept beside it and said, the file written anew with every contact.
     if (takenForLogBook || m_unsaved.pending(ContactFile::LogBook) || logBookChangedSinceSave())
         (void)platform::failureOf([this] { SaveLogBookFile(); });
-    if (taken || m_unsaved.pending(ContactFile::WsjtLog) || wsjtLogChangedSinceSave()) {
+    const bool wsjtLogChanged = wsjtLogChangedSinceSave();
+    // Not as the last save left it: nothing is appended to it, it is written whole.
+    if (wsjtLogChanged) m_wsjtLogFileState = {};
+    if (taken || m_unsaved.pending(ContactFile::WsjtLog) || wsjtLogChanged) {
         retryUnreadableWsjtLog();
         (void)platform::failureOf([this] { SaveWsjtLogFile(); });
     }

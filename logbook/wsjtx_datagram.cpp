@@ -60,7 +60,8 @@ Message readMessage(const QByteArray& datagram) {
         return m;
     }
     r.u32();  // the schema: any number, a newer one too
-    m.type = int(r.u32() & 0xffff);
+    r.u32();
+    m.type = *messageType(datagram);
     r.text();  // the sender's Id
     if (m.type == LoggedAdifMessage) {
         m.adif = r.text();

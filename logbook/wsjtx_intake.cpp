@@ -166,9 +166,9 @@ void TForm1::takeWsjtxDatagram(const QByteArray& datagram, const QString& sender
 
 void TForm1::refuseWsjtxDatagram(const QString& sender, const QString& what) {
     // Once per sender: a program that keeps sending such datagrams must not fill the traffic
-    // log, and one line says what it sends.
-    // A sender is its address and port, and each run of a program has a port of its own: past
-    // a few hundred of them the list stops growing, and so do the lines.
+    // log, and one line says what it sends. A sender is its address and port, and each run of
+    // a program has a port of its own: past a few hundred of them the list stops growing, and
+    // so do the lines.
     constexpr qsizetype kSendersSaid = 256;
     if (m_wsjtxRefusedSenders.contains(sender) || m_wsjtxRefusedSenders.size() >= kSendersSaid) return;
     m_wsjtxRefusedSenders.insert(sender);

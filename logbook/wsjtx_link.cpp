@@ -204,12 +204,8 @@ void TForm1::retryUnreadableWsjtLog() {
     m_wsjtLogLoaded = true;
 }
 
-bool TForm1::wsjtLogChangedSinceSave() {
-    if (!m_wsjtLogLoaded || !m_unreadableWsjtLog.isEmpty() || platform::stampFile(wsjtLogPath()) == m_wsjtLogStamp)
-        return false;
-    // Not as the last save left it: nothing is appended to it, it is written whole.
-    m_wsjtLogFileState = {};
-    return true;
+bool TForm1::wsjtLogChangedSinceSave() const {
+    return m_wsjtLogLoaded && m_unreadableWsjtLog.isEmpty() && platform::stampFile(wsjtLogPath()) != m_wsjtLogStamp;
 }
 
 void TForm1::SaveWsjtLogFile() { saveContactFile(logbook::ContactFile::WsjtLog, &TForm1::saveWsjtLog); }

@@ -802,10 +802,7 @@ TEST(Process, AQuitUnkeysTheRadioAtOnceWhileASaveWaitsForTheDisk) {
     Program program;
     const quint16 port = freeUdpPort();
     storeRadioAndExt(program, radio.slavePath(), ext, port);
-    program.setEnv("LD_PRELOAD", SLOW_SYNC_PATH);
-    program.setEnv("VEXO_BENCH_SYNC_MS", QString::number(kSyncMs));
-    // A sanitizer build wants its runtime first among the preloaded libraries.
-    program.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    program.slowEverySync(kSyncMs);
     ASSERT_TRUE(program.start());
     QByteArray seen;
     ASSERT_TRUE(keyedThroughTheRelay(program.pid(), radio, ext, seen)) << program.errors().constData();
@@ -1041,9 +1038,7 @@ TEST_P(ARelayAfterAQuit, ForwardsNothingMoreToTheRadio) {
     } else {
         program.store(
             {{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
-        program.setEnv("LD_PRELOAD", SLOW_SYNC_PATH);
-        program.setEnv("VEXO_BENCH_SYNC_MS", "300");
-        program.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        program.slowEverySync(300);
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(readUntil(radio, seen, "PS1;PS1;PS1;"));
         ASSERT_TRUE(waitUntilCatching(program.pid(), SIGTERM)) << "the window came up";
@@ -1267,9 +1262,7 @@ TEST(Process, AQuitDuringTheStartUpSweepClosesWithinAFewTurnsOfASlowDisk) {
     Program program;
     const quint16 port = freeUdpPort();
     storeRadioAndExt(program, radio.path(), ext, port);
-    program.setEnv("LD_PRELOAD", SLOW_SYNC_PATH);
-    program.setEnv("VEXO_BENCH_SYNC_MS", QString::number(kSyncMs));
-    program.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    program.slowEverySync(kSyncMs);
     ASSERT_TRUE(program.start());
     // The listener is bound before the radio's power-on: the stream is there when the sweep
     // begins, as with WSJT-X already running.

@@ -255,10 +255,7 @@ TEST(WsjtxOnASlowDiskProcess, AQuitRightAfterABurstOfContactsSavesEveryOneOfThem
     const quint16 port = probe.localPort();
     probe.close();
     program.store({{"WsjtxUdp/EnableWsjtx", true}, {"WsjtxUdp/LocalPort", int(port)}, {"WsjtxUdp/RemoteIP", "127.0.0.1"}});
-    program.setEnv("LD_PRELOAD", SLOW_SYNC_PATH);
-    program.setEnv("VEXO_BENCH_SYNC_MS", QString::number(kSyncMs));
-    // A sanitizer build wants its runtime first among the preloaded libraries.
-    program.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    program.slowEverySync(kSyncMs);
     ASSERT_TRUE(program.start());
     // WSJT.log is made by the start-up's last step, after the listener has started.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(program.dataPath("WSJT.log")) && udpListening(port); },

@@ -22,6 +22,13 @@ using testsupport::PtyPair;
 
 namespace {
 
+// A port open on `path` that keeps `slot` up to date, as the program's ports do.
+void openPublished(platform::SerialPort& port, const QString& path, platform::PublishedPort& slot) {
+    port.setPortName(path);
+    port.publishDescriptor(&slot);
+    port.open();
+}
+
 // How the child ends.
 enum class End { Signal, Exit, StackOverflow };
 
@@ -51,9 +58,7 @@ testsupport::ChildEnd endWith(const Link& link, End end, PtyPair& radio, PtyPair
         platform::RadioLinkState& state = platform::radioLinkState();
         platform::SerialPort radioPort, extPort, sdrPort;
         const auto open = [](platform::SerialPort& port, platform::PublishedPort& slot, const PtyPair& pty) {
-            port.setPortName(pty.slavePath());
-            port.publishDescriptor(&slot);
-            port.open();
+            openPublished(port, pty.slavePath(), slot);
         };
         open(radioPort, state.radio, radio);
         if (link.extOpen || link.extClosedAfterOpening) open(extPort, state.ext, ext);
@@ -174,9 +179,7 @@ TEST(LastUnkey, AnIgnoredSignalEndsNothingAndAHandlerThatWasThereStillGetsItsSig
             ::signal(c.sig, c.before);
             platform::RadioLinkState& state = platform::radioLinkState();
             platform::SerialPort radioPort;
-            radioPort.setPortName(radio.slavePath());
-            radioPort.publishDescriptor(&state.radio);
-            radioPort.open();
+            openPublished(radioPort, radio.slavePath(), state.radio);
             state.transmitting = true;
             platform::unkeyOnEveryEnd();
             ::raise(c.sig);
@@ -256,9 +259,7 @@ TEST(LastUnkey, AQuitsUnkeyWaitsForTheCommandOnTheWireAndStandsUntilTheNextWrite
         const testsupport::ChildEnd end = testsupport::inChildProcess([&] {
             platform::RadioLinkState& state = platform::radioLinkState();
             platform::SerialPort radioPort;
-            radioPort.setPortName(radio.slavePath());
-            radioPort.publishDescriptor(&state.radio);
-            radioPort.open();
+            openPublished(radioPort, radio.slavePath(), state.radio);
             state.transmitting = true;
             platform::unkeyOnEveryEnd();
             radioPort.write(longCommand);
@@ -276,12 +277,8 @@ TEST(LastUnkey, AQuitsUnkeyWaitsForTheCommandOnTheWireAndStandsUntilTheNextWrite
     platform::RadioLinkState& state = platform::radioLinkState();
     state.transmitting = false;
     platform::SerialPort radioPort, extPort;
-    radioPort.setPortName(radio.slavePath());
-    radioPort.publishDescriptor(&state.radio);
-    radioPort.open();
-    extPort.setPortName(ext.slavePath());
-    extPort.publishDescriptor(&state.ext);
-    extPort.open();  // a client there may have keyed the radio
+    openPublished(radioPort, radio.slavePath(), state.radio);
+    openPublished(extPort, ext.slavePath(), state.ext);  // a client there may have keyed the radio
 
     radioPort.write(longCommand);
     ASSERT_GT(radioPort.bytesToWrite(), 0);
@@ -379,12 +376,8 @@ TEST(LastUnkey, ThePortsWritesItsWithdrawalAndAQuitsUnkeyWaitForTheWriteLock) {
     platform::RadioLinkState& state = platform::radioLinkState();
     state.transmitting = false;
     platform::SerialPort radioPort, extPort;
-    radioPort.setPortName(radio.slavePath());
-    radioPort.publishDescriptor(&state.radio);
-    radioPort.open();
-    extPort.setPortName(ext.slavePath());
-    extPort.publishDescriptor(&state.ext);
-    extPort.open();
+    openPublished(radioPort, radio.slavePath(), state.radio);
+    openPublished(extPort, ext.slavePath(), state.ext);
 
     QByteArray wire;
     const auto onTheWire = [&] {

@@ -34,6 +34,15 @@ public:
     void store(const QList<std::pair<QString, QVariant>>& values);
     QVariant stored(const QString& key) const;
     void setEnv(const QString& name, const QString& value) { m_env.insert(name, value); }
+    // Every sync of the program's file writes waits `ms` milliseconds more, as on an SD card,
+    // a USB stick or a busy disk (bench/slow_sync, preloaded).
+    void slowEverySync(int ms) {
+        setEnv(QStringLiteral("LD_PRELOAD"), QStringLiteral(SLOW_SYNC_PATH));
+        setEnv(QStringLiteral("VEXO_BENCH_SYNC_MS"), QString::number(ms));
+        // A sanitizer build wants its runtime first among the preloaded libraries.
+        setEnv(QStringLiteral("ASAN_OPTIONS"),
+               qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+    }
     QByteArray settingsBytes() const;
     // Writes a file into the data folder before the start; reads one back.
     void writeData(const QString& name, const QByteArray& bytes);
