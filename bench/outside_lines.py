@@ -16,11 +16,11 @@ must hold it), and with --before DIR for the build before a change in the same r
 Usage: bench/outside_lines.py [--build DIR] [--before DIR] [--seconds N] [--rate N]
                               [--lines N] [--sync-ms 0,8,50]
 """
-import argparse, glob, os, pty, random, signal, subprocess, sys, tempfile, threading, time, tty
+import argparse, glob, os, random, signal, subprocess, sys, tempfile, threading, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from process_metrics import env_for, program_of, simulator_of  # noqa: E402
-from wsjtx_flood import Stream, WatchingRelay, free_udp_port, slow_sync_of, write_settings  # noqa: E402
+from process_metrics import program_of, simulator_of  # noqa: E402
+from wsjtx_flood import ProgramBesideRadio, Stream, slow_sync_of  # noqa: E402
 
 
 def outside_line(name, n):
@@ -84,18 +84,8 @@ def run(build, seconds, rate, lines, slow_sync, sync_ms, seed):
     with tempfile.TemporaryDirectory() as home:
         data = os.path.join(home, "data", "VEXO")
         os.makedirs(data)
-        link = os.path.join(home, "radio")
-        s = subprocess.Popen([sim, "--model", "670", "--pty-link", link], stdout=subprocess.PIPE)
-        s.stdout.readline()
-        relay = WatchingRelay(link)
-        ext_master, ext_slave = pty.openpty()
-        tty.setraw(ext_slave)
-        udp = free_udp_port()
-        write_settings(os.path.join(home, "config"), relay.path, os.ttyname(ext_slave), udp)
-        env = env_for(home)
-        if sync_ms:
-            env.update(LD_PRELOAD=slow_sync, VEXO_BENCH_SYNC_MS=str(sync_ms))
-        p = subprocess.Popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        rig = ProgramBesideRadio(exe, sim, home, 670, slow_sync if sync_ms else None, sync_ms)
+        udp, p = rig.udp, rig.program
         time.sleep(6)  # power-on pauses, sweep, model set-up, both files loaded
         stream = Stream(udp, rate)
         time.sleep(1)
@@ -124,11 +114,7 @@ def run(build, seconds, rate, lines, slow_sync, sync_ms, seed):
         lost = lost_lines(data, writer.added)
         copies = len(glob.glob(os.path.join(data, "*.changed-*")))
         book, wsjt = count_contacts(data)
-        relay.close()
-        os.close(ext_master)
-        os.close(ext_slave)
-        s.send_signal(signal.SIGTERM)
-        s.wait(10)
+        rig.close()
     return {"added": len(writer.added), "lost": len(lost), "copies": copies, "sent": stream.sent, "book": book,
             "wsjt": wsjt,
             "lost_by_file": {n: sum(1 for f, _ in lost if f == n) for n in ("vexo.log", "WSJT.log")}}

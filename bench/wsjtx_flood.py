@@ -153,6 +153,33 @@ def quit_and_time(p, t0):
         return None
 
 
+class ProgramBesideRadio:
+    """The simulated radio behind a relay that watches what the program sends it, a
+    pseudo-terminal for the EXT port, and the program started on the profile in `home` (every
+    sync slowed by `slow_sync` when it is given)."""
+
+    def __init__(self, exe, sim, home, model, slow_sync=None, sync_ms=0):
+        link = os.path.join(home, "radio")
+        self.sim = subprocess.Popen([sim, "--model", str(model), "--pty-link", link], stdout=subprocess.PIPE)
+        self.sim.stdout.readline()
+        self.relay = WatchingRelay(link)
+        self.ext_master, self.ext_slave = pty.openpty()
+        tty.setraw(self.ext_slave)
+        self.udp = free_udp_port()
+        write_settings(os.path.join(home, "config"), self.relay.path, os.ttyname(self.ext_slave), self.udp)
+        env = env_for(home)
+        if slow_sync:
+            env.update(LD_PRELOAD=slow_sync, VEXO_BENCH_SYNC_MS=str(sync_ms))
+        self.program = subprocess.Popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        self.relay.close()
+        os.close(self.ext_master)
+        os.close(self.ext_slave)
+        self.sim.send_signal(signal.SIGTERM)
+        self.sim.wait(10)
+
+
 def slow_sync_of(build):
     return os.path.join(build, "bench", "libslow_sync.so")
 
@@ -166,18 +193,8 @@ def run(build, model, rate, seconds, big_records, slow_sync=None, sync_ms=0):
         if big_records:
             write_big_wsjt_log(data, big_records)
         r["wsjt_mb"] = os.path.getsize(os.path.join(data, "WSJT.log")) / 1e6 if big_records else 0.0
-        link = os.path.join(home, "radio")
-        s = subprocess.Popen([sim, "--model", str(model), "--pty-link", link], stdout=subprocess.PIPE)
-        s.stdout.readline()
-        relay = WatchingRelay(link)
-        ext_master, ext_slave = pty.openpty()
-        tty.setraw(ext_slave)
-        udp = free_udp_port()
-        write_settings(os.path.join(home, "config"), relay.path, os.ttyname(ext_slave), udp)
-        env = env_for(home)
-        if slow_sync:
-            env.update(LD_PRELOAD=slow_sync, VEXO_BENCH_SYNC_MS=str(sync_ms))
-        p = subprocess.Popen([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        rig = ProgramBesideRadio(exe, sim, home, model, slow_sync, sync_ms)
+        relay, ext_master, udp, p = rig.relay, rig.ext_master, rig.udp, rig.program
         time.sleep(6)  # power-on pauses, sweep, model set-up, WSJT.log loaded
         r["idle"] = commands_per_second(relay, 3)
         stream = Stream(udp, rate)
@@ -200,11 +217,7 @@ def run(build, model, rate, seconds, big_records, slow_sync=None, sync_ms=0):
         stream.close()
         r["sent"] = stream.sent
         r["book"], r["wsjt"] = count_contacts(data)
-        relay.close()
-        os.close(ext_master)
-        os.close(ext_slave)
-        s.send_signal(signal.SIGTERM)
-        s.wait(10)
+        rig.close()
     return r
 
 
